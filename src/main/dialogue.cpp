@@ -1,0 +1,87 @@
+#include "main/dialogue.h"
+
+#include <optional>
+#include <source_location>
+
+#include "inverse/solver.h"
+#include "main/fatal_stop.h"
+#include "main/format_number.h"
+#include "main/line_buffered_output.h"
+#include "main/parse_number.h"
+#include "main/self_test.h"
+#include "main/white_space.h"
+
+namespace ad {
+namespace {
+
+// Reads the next line; an operating-system error is a fatal stop located at
+// the caller.
+LineSource::Status read_line_or_stop(LineSource& input, std::string& line,
+                                     std::source_location where = std::source_location::current()) {
+  const LineSource::Result result = input.read_line(line);
+  if (result.status == LineSource::Status::failed) {
+    throw FatalStop(failed_reading_text(result.error), where);
+  }
+  return result.status;
+}
+
+void prompt_loop(LineSource& input, LineBufferedOutput& out) {
+  std::string line;
+  for (;;) {
+    out.print(prompt_text);
+    out.flush();
+    switch (read_line_or_stop(input, line)) {
+      case LineSource::Status::end_of_input:
+        return;
+      case LineSource::Status::invalid_text:
+        out.print(not_a_number_line);
+        continue;
+      case LineSource::Status::line:
+      case LineSource::Status::failed:
+        break;
+    }
+    const std::string_view trimmed = trim_white_space(line);
+    if (is_quit_word(trimmed)) {
+      return;
+    }
+    out.print(answer_line(trimmed));
+  }
+}
+
+}  // namespace
+
+bool is_quit_word(std::string_view trimmed) { return trimmed == "q" || trimmed == "Q"; }
+
+std::string answer_line(std::string_view trimmed) {
+  const std::optional<double> ad = parse_number(trimmed);
+  if (!ad) {
+    return std::string(not_a_number_line);
+  }
+  const std::optional<double> x = solve_x(*ad);
+  if (!x) {
+    return std::string(no_solution_line);
+  }
+  return std::string(answer_prefix) + format_fixed(*x, 6) + "\n";
+}
+
+int run_dialogue(LineSource& input, ByteSink& output, ByteSink& error, std::uint64_t thread_id) {
+  LineBufferedOutput out(output);
+  int status = 0;
+  try {
+    out.print(title_line);
+    out.print(rule_line);
+    print_self_test(out);
+    out.print("\n");
+    out.print(rule_line);
+    out.print(loop_header_line);
+    prompt_loop(input, out);
+  } catch (const FatalStop& stop) {
+    IoError ignored;
+    error.write(fatal_stop_report(stop, thread_id), ignored);
+    status = fatal_stop_status;
+  }
+  out.flush_ignoring_errors();
+  return status;
+}
+
+}  // namespace ad

@@ -1,0 +1,43 @@
+#include "main/line_buffered_output.h"
+
+#include "main/fatal_stop.h"
+
+namespace ad {
+
+void LineBufferedOutput::print(std::string_view text, std::source_location where) {
+  const std::size_t last_feed = text.rfind('\n');
+  if (last_feed == std::string_view::npos) {
+    pending_.append(text);
+    return;
+  }
+  pending_.append(text.substr(0, last_feed + 1));
+  IoError error;
+  const bool written = sink_.write(pending_, error);
+  pending_.assign(text.substr(last_feed + 1));
+  if (!written) {
+    throw FatalStop(failed_printing_text(error), where);
+  }
+}
+
+void LineBufferedOutput::flush(std::source_location where) {
+  if (pending_.empty()) {
+    return;
+  }
+  IoError error;
+  const bool written = sink_.write(pending_, error);
+  pending_.clear();
+  if (!written) {
+    throw FatalStop(failed_flushing_text(error), where);
+  }
+}
+
+void LineBufferedOutput::flush_ignoring_errors() noexcept {
+  if (pending_.empty()) {
+    return;
+  }
+  IoError ignored;
+  sink_.write(pending_, ignored);
+  pending_.clear();
+}
+
+}  // namespace ad

@@ -1,0 +1,32 @@
+// Line-buffered standard output: text is held until a line feed is printed,
+// then everything up to the last line feed goes out in one write; the rest
+// waits for the next line feed or an explicit flush.
+//
+// A failed write is a fatal stop, thrown as FatalStop with the source
+// location of the print or flush that failed. Bytes whose write failed are
+// dropped, never sent twice.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "main/streams.h"
+
+namespace ad {
+
+class LineBufferedOutput {
+ public:
+  explicit LineBufferedOutput(ByteSink& sink) : sink_(sink) {}
+
+  void print(std::string_view text, std::source_location where = std::source_location::current());
+  void flush(std::source_location where = std::source_location::current());
+  // Sends whatever is held, ignoring errors: the last act before exit.
+  void flush_ignoring_errors() noexcept;
+
+ private:
+  ByteSink& sink_;
+  std::string pending_;
+};
+
+}  // namespace ad

@@ -1,0 +1,63 @@
+// The small stream interface the dialogue is written against. The platform
+// layers implement it on the process's real standard streams; the tests
+// implement it in memory.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ad {
+
+// An operating-system error: its code and the system's description of it.
+struct IoError {
+  long code = 0;
+  std::string description;
+};
+
+// Raw bytes from standard input, a block at a time.
+class ByteSource {
+ public:
+  enum class Status { data, end_of_input, failed };
+  struct Block {
+    Status status = Status::end_of_input;
+    std::size_t size = 0;  // bytes stored, when status is data (never 0 then)
+    IoError error;         // when status is failed
+  };
+
+  virtual ~ByteSource() = default;
+  // Reads at least one byte into buffer, or tells why none came. End of
+  // input includes a missing standard input.
+  virtual Block read(std::span<char> buffer) = 0;
+};
+
+// Lines of input, each UTF-8 text without its line feed.
+class LineSource {
+ public:
+  enum class Status {
+    line,          // a line was read
+    invalid_text,  // a line was read and dropped: it was not valid text
+    end_of_input,  // no more lines will come
+    failed,        // the operating system reported an error
+  };
+  struct Result {
+    Status status = Status::end_of_input;
+    IoError error;  // when status is failed
+  };
+
+  virtual ~LineSource() = default;
+  // Replaces line with the next line of input.
+  virtual Result read_line(std::string& line) = 0;
+};
+
+// Standard output or standard error, unbuffered.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all of bytes. A stream that does not exist takes everything and
+  // drops it; any other failure returns false and stores the error.
+  virtual bool write(std::string_view bytes, IoError& error) = 0;
+};
+
+}  // namespace ad

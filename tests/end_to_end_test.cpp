@@ -1,0 +1,186 @@
+// Runs the built program with real pipes, files and missing streams, and
+// checks the bytes it writes and its exit status.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+enum class In { pipe, closed, directory };
+enum class Out { pipe, closed, reader_gone, dev_full };
+
+struct Result {
+  int status = -1;
+  pid_t pid = 0;
+  std::string out;
+  std::string err;
+};
+
+const std::string start_up =
+    "AD 反解 x 计算器\n====================\n\n测试三次方程区域 (x <= 6.57):\n  原始 x = 5\n"
+    "  计算 AD = 169386.00\n  反解 x = 64.036951\n  误差 = 59.036951\n\n测试二次方程区域 (x > 6.57):\n"
+    "  原始 x = 10\n  计算 AD = 273740.00\n  反解 x = 10.000000\n  误差 = 0.000000\n\n"
+    "====================\n请输入AD值来反解x (输入 q 退出):\n";
+const std::string prompt = "AD > ";
+
+// Reads from both descriptors until each reaches its end.
+void drain(int out_fd, int err_fd, Result& result) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = (out_fd >= 0) + (err_fd >= 0);
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      continue;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd >= 0 && fds[i].revents != 0) {
+        char buffer[4096];
+        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          sinks[i]->append(buffer, static_cast<size_t>(n));
+        } else {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+  }
+}
+
+Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pipe) {
+  std::signal(SIGPIPE, SIG_IGN);  // the program may stop before taking its input
+  int in_pipe[2] = {-1, -1};
+  int out_pipe[2] = {-1, -1};
+  int err_pipe[2];
+  EXPECT_EQ(pipe(err_pipe), 0);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  switch (in) {
+    case In::pipe:
+      EXPECT_EQ(pipe(in_pipe), 0);
+      posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+      posix_spawn_file_actions_addclose(&actions, in_pipe[1]);
+      break;
+    case In::closed:
+      posix_spawn_file_actions_addclose(&actions, 0);
+      break;
+    case In::directory:
+      posix_spawn_file_actions_addopen(&actions, 0, "/", O_RDONLY, 0);
+      break;
+  }
+  switch (out) {
+    case Out::pipe:
+    case Out::reader_gone:
+      EXPECT_EQ(pipe(out_pipe), 0);
+      posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+      posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+      if (out == Out::reader_gone) {
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+      }
+      break;
+    case Out::closed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+    case Out::dev_full:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+  }
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
+
+  Result result;
+  char program[] = AD_INVERSE_PATH;
+  char* argv[] = {program, nullptr};
+  EXPECT_EQ(posix_spawn(&result.pid, program, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  for (int fd : {in_pipe[0], out_pipe[1], err_pipe[1]}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  if (in_pipe[1] >= 0) {
+    // Small inputs fit in the pipe; a program that stopped early leaves EPIPE.
+    [[maybe_unused]] const ssize_t written = write(in_pipe[1], input.data(), input.size());
+    close(in_pipe[1]);
+  }
+  drain(out_pipe[0], err_pipe[0], result);
+  int wait_status = 0;
+  EXPECT_EQ(waitpid(result.pid, &wait_status, 0), result.pid);
+  EXPECT_TRUE(WIFEXITED(wait_status));
+  result.status = WEXITSTATUS(wait_status);
+  return result;
+}
+
+std::regex report(pid_t pid, const std::string& failure) {
+  return std::regex("\nthread 'main' \\(" + std::to_string(pid) +
+                    "\\) stopped at src/main/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
+}
+
+TEST(EndToEnd, PipedDialogue) {
+  const Result result = run_program("273740\r\n  300000\n\xFF\n500000\nabc\nq\n169386\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, start_up + prompt + "  x = 10.000000\n" + prompt + "  x = 11.464527\n" + prompt +
+                            "  无效输入，请输入数字\n" + prompt + "  无解，该 AD 值超出曲线范围\n" + prompt +
+                            "  无效输入，请输入数字\n" + prompt);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(EndToEnd, LastLineWithoutLineFeedIsAnswered) {
+  const Result result = run_program("300000");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, start_up + prompt + "  x = 11.464527\n" + prompt);
+}
+
+TEST(EndToEnd, MissingStandardInputEndsTheLoop) {
+  const Result result = run_program("", In::closed);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, start_up + prompt);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(EndToEnd, MissingStandardOutputIsSilent) {
+  const Result result = run_program("273740\nabc\n", In::pipe, Out::closed);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(EndToEnd, ReaderThatHasGoneAwayIsAFatalStop) {
+  const Result result = run_program("273740\n", In::pipe, Out::reader_gone);
+  EXPECT_EQ(result.status, 101);
+  EXPECT_TRUE(std::regex_match(result.err,
+                               report(result.pid, "failed printing to stdout: Broken pipe \\(os error 32\\)")))
+      << result.err;
+}
+
+TEST(EndToEnd, FullDeviceIsAFatalStop) {
+  const Result result = run_program("273740\n", In::pipe, Out::dev_full);
+  EXPECT_EQ(result.status, 101);
+  EXPECT_TRUE(std::regex_match(
+      result.err, report(result.pid, "failed printing to stdout: No space left on device \\(os error 28\\)")))
+      << result.err;
+}
+
+TEST(EndToEnd, ReadErrorIsAFatalStop) {
+  const Result result = run_program("", In::directory);
+  EXPECT_EQ(result.status, 101);
+  EXPECT_EQ(result.out, start_up + prompt);
+  EXPECT_TRUE(std::regex_match(result.err,
+                               report(result.pid, "failed reading from stdin: Is a directory \\(os error 21\\)")))
+      << result.err;
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// In-memory streams for the tests: a byte source that serves a script of
+// blocks and failures, and a sink that records every write and can fail.
+#pragma once
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/streams.h"
+
+namespace ad::testing {
+
+inline IoError broken_pipe() { return {32, "Broken pipe"}; }
+inline IoError io_failure() { return {5, "Input/output error"}; }
+
+// Serves the given steps in order, each text in blocks of at most
+// block_limit bytes; then end of input on every read.
+class ScriptedSource final : public ByteSource {
+ public:
+  explicit ScriptedSource(std::string text = {}, std::size_t block_limit = SIZE_MAX) : block_limit_(block_limit) {
+    then(std::move(text));
+  }
+  ScriptedSource& then(std::string text) {
+    if (!text.empty()) {
+      steps_.push_back({std::move(text), std::nullopt});
+    }
+    return *this;
+  }
+  ScriptedSource& then_fail(IoError error) {
+    steps_.push_back({{}, std::move(error)});
+    return *this;
+  }
+
+  Block read(std::span<char> buffer) override {
+    ++reads;
+    if (steps_.empty()) {
+      return {Status::end_of_input, 0, {}};
+    }
+    Step& step = steps_.front();
+    if (step.error) {
+      Block failed{Status::failed, 0, *step.error};
+      steps_.pop_front();
+      return failed;
+    }
+    const std::size_t n = std::min({buffer.size(), step.text.size(), block_limit_});
+    std::copy_n(step.text.data(), n, buffer.data());
+    step.text.erase(0, n);
+    if (step.text.empty()) {
+      steps_.pop_front();
+    }
+    return {Status::data, n, {}};
+  }
+
+  int reads = 0;
+
+ private:
+  struct Step {
+    std::string text;
+    std::optional<IoError> error;
+  };
+  std::deque<Step> steps_;
+  std::size_t block_limit_;
+};
+
+// Records what is written. With fail_from set, that write (counted from 0)
+// and every later one fail with `failure`.
+class RecordingSink final : public ByteSink {
+ public:
+  bool write(std::string_view bytes, IoError& error) override {
+    ++attempts;
+    if (fail_from && attempts > *fail_from) {
+      error = failure;
+      return false;
+    }
+    writes.emplace_back(bytes);
+    text.append(bytes);
+    return true;
+  }
+
+  std::optional<int> fail_from;
+  IoError failure = broken_pipe();
+  int attempts = 0;
+  std::vector<std::string> writes;
+  std::string text;
+};
+
+}  // namespace ad::testing

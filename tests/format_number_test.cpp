@@ -1,0 +1,95 @@
+#include "main/format_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using ad::format_fixed;
+using ad::format_shortest;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct FormatCase {
+  double value;
+  const char* text;
+};
+
+TEST(FormatShortest, PlainPositionalNotation) {
+  const FormatCase cases[] = {
+      {5.0, "5"},
+      {10.0, "10"},
+      {0.5, "0.5"},
+      {-2.25, "-2.25"},
+      {0.1, "0.1"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {1e21, "1000000000000000000000"},
+      {1e-7, "0.0000001"},
+      {123456789012345680.0, "123456789012345680"},
+      {9007199254740993.0, "9007199254740992"},
+      {-0.0, "-0"},
+      {inf, "inf"},
+      {-inf, "-inf"},
+      {nan, "NaN"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_shortest(c.value), c.text) << c.text;
+  }
+}
+
+TEST(FormatShortest, ExtremesFitAndReadBack) {
+  for (const double value : {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                             std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min()}) {
+    const std::string text = format_shortest(value);
+    EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+  }
+  EXPECT_EQ(format_shortest(std::numeric_limits<double>::denorm_min()), "0." + std::string(323, '0') + "5");
+}
+
+struct FixedCase {
+  double value;
+  int digits;
+  const char* text;
+};
+
+TEST(FormatFixed, RoundsTheExactBinaryValueTiesToEven) {
+  const FixedCase cases[] = {
+      {0.125, 2, "0.12"},   // exact tie: down to even
+      {0.375, 2, "0.38"},   // exact tie: up to even
+      {2.675, 2, "2.67"},   // binary value lies below the tie
+      {1.005, 2, "1.00"},   // likewise
+      {0.5, 0, "0"},        //
+      {1.5, 0, "2"},        //
+      {2.5, 0, "2"},        //
+      {169386.0, 2, "169386.00"},
+      {64.03695099999999, 6, "64.036951"},
+      {0.0000005, 6, "0.000000"},     // just below the tie in binary
+      {0.00000050000000000000004, 6, "0.000001"},
+      {-0.0000004, 6, "-0.000000"},  // the sign stays
+      {-0.0, 2, "-0.00"},
+      {0.0, 6, "0.000000"},
+      {1e21, 2, "1000000000000000000000.00"},
+      {1e23, 0, "99999999999999991611392"},  // every integer digit, exact
+      {inf, 6, "inf"},
+      {-inf, 2, "-inf"},
+      {nan, 6, "NaN"},
+      {-nan, 2, "NaN"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_fixed(c.value, c.digits), c.text) << c.text;
+  }
+}
+
+TEST(FormatFixed, LargestValuesFit) {
+  const std::string max = format_fixed(std::numeric_limits<double>::lowest(), 6);
+  EXPECT_EQ(max.size(), 1 + 309 + 1 + 6u);
+  EXPECT_EQ(max.substr(0, 6), "-17976");
+  EXPECT_EQ(max.substr(max.size() - 7), ".000000");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "main/line_buffered_output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_streams.h"
+#include "main/fatal_stop.h"
+
+namespace {
+
+using ad::FatalStop;
+using ad::LineBufferedOutput;
+using ad::testing::RecordingSink;
+using Writes = std::vector<std::string>;
+
+TEST(LineBufferedOutput, WritesOnceAtEachLineFeedAndAtTheFlush) {
+  RecordingSink sink;
+  LineBufferedOutput out(sink);
+  out.print("  x = ");
+  out.print("10.000000");
+  EXPECT_TRUE(sink.writes.empty());
+  out.print("\n");
+  out.print("AD > ");
+  EXPECT_EQ(sink.writes, (Writes{"  x = 10.000000\n"}));
+  out.flush();
+  out.flush();  // nothing held: no write
+  out.print("a\nb\nc");
+  out.flush_ignoring_errors();
+  EXPECT_EQ(sink.writes, (Writes{"  x = 10.000000\n", "AD > ", "a\nb\n", "c"}));
+}
+
+TEST(LineBufferedOutput, FailedPrintStopsWithItsLocationAndDropsTheBytes) {
+  RecordingSink sink;
+  sink.fail_from = 0;
+  LineBufferedOutput out(sink);
+  const int line = __LINE__ + 2;
+  try {
+    out.print("title\nrest");
+    FAIL() << "no fatal stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_STREQ(stop.what(), "failed printing to stdout: Broken pipe (os error 32)");
+    EXPECT_EQ(static_cast<int>(stop.where().line()), line);
+    EXPECT_STREQ(stop.where().file_name(), "tests/line_buffered_output_test.cpp");
+  }
+  // The failed line is not sent again; what followed its line feed is.
+  sink.fail_from.reset();
+  out.flush_ignoring_errors();
+  EXPECT_EQ(sink.writes, (Writes{"rest"}));
+}
+
+TEST(LineBufferedOutput, FailedFlushNamesTheFlush) {
+  RecordingSink sink;
+  sink.fail_from = 0;
+  sink.failure = {28, "No space left on device"};
+  LineBufferedOutput out(sink);
+  out.print("AD > ");
+  try {
+    out.flush();
+    FAIL() << "no fatal stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_STREQ(stop.what(),
+                 "flushing stdout returned an error: code 28, category system: No space left on device");
+  }
+  out.flush_ignoring_errors();
+  EXPECT_EQ(sink.attempts, 1);  // the prompt is not sent twice
+}
+
+TEST(LineBufferedOutput, FinalFlushIgnoresErrors) {
+  RecordingSink sink;
+  sink.fail_from = 0;
+  LineBufferedOutput out(sink);
+  out.print("AD > ");
+  EXPECT_NO_THROW(out.flush_ignoring_errors());
+  EXPECT_EQ(sink.attempts, 1);
+}
+
+}  // namespace

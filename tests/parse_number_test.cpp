@@ -1,0 +1,120 @@
+#include "main/parse_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using ad::parse_number;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct ParsedCase {
+  std::string text;
+  double value;
+};
+
+TEST(ParseNumber, AcceptsTheGrammar) {
+  const ParsedCase cases[] = {
+      {"12", 12.0},
+      {"+12", 12.0},
+      {"-12", -12.0},
+      {"1.", 1.0},
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"0012.5000", 12.5},
+      {"1e3", 1000.0},
+      {"1E+3", 1000.0},
+      {"2.5e-3", 0.0025},
+      {"1.e2", 100.0},
+      {".5E1", 5.0},
+      {"273740", 273740.0},
+      {"1e0000000000000000000000000000000000000002", 100.0},
+      {"0e99999999999999999999999999", 0.0},
+      {"4.9406564584124654e-324", 4.9406564584124654e-324},  // smallest subnormal
+      {"2.5e-324", 4.9406564584124654e-324},                 // above half of it
+      {"1e-310", 1e-310},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+  };
+  for (const auto& c : cases) {
+    const auto value = parse_number(c.text);
+    ASSERT_TRUE(value.has_value()) << c.text;
+    EXPECT_EQ(*value, c.value) << c.text;
+  }
+}
+
+TEST(ParseNumber, RoundsToNearestTiesToEvenWithEveryDigit) {
+  // 2^53 + 1 lies halfway between two doubles: ties go to the even one.
+  EXPECT_EQ(parse_number("9007199254740993"), 9007199254740992.0);
+  EXPECT_EQ(parse_number("9007199254740995"), 9007199254740996.0);
+  // The exact midpoint between 1 and the next double ...
+  const std::string midpoint = "1.00000000000000011102230246251565404236316680908203125";
+  EXPECT_EQ(parse_number(midpoint), 1.0);
+  // ... decided by a digit far beyond the 768th significant one.
+  const std::string nudged_up = midpoint + std::string(1000, '0') + "1";
+  EXPECT_EQ(parse_number(nudged_up), std::nextafter(1.0, 2.0));
+  EXPECT_EQ(parse_number(midpoint + std::string(1000, '0')), 1.0);
+  // Long digit strings and leading zeros.
+  EXPECT_EQ(parse_number(std::string(5000, '0') + "273740"), 273740.0);
+  EXPECT_EQ(parse_number("0." + std::string(400, '0') + "1e401"), 1.0);
+}
+
+TEST(ParseNumber, OutOfRangeBecomesInfinityOrZeroOfTheSameSign) {
+  const ParsedCase cases[] = {
+      {"1e309", inf},
+      {"-1e309", -inf},
+      {"1e99999999999999999999999", inf},
+      {"123456789" + std::string(400, '9'), inf},
+      {"0.000001e-99999999999999999999", 0.0},
+      {"1e-400", 0.0},
+      {"2.4e-324", 0.0},  // below half the smallest subnormal
+  };
+  for (const auto& c : cases) {
+    const auto value = parse_number(c.text);
+    ASSERT_TRUE(value.has_value()) << c.text;
+    EXPECT_EQ(*value, c.value) << c.text;
+    EXPECT_EQ(std::signbit(*value), std::signbit(c.value)) << c.text;
+  }
+  const auto negative_underflow = parse_number("-1e-400");
+  ASSERT_TRUE(negative_underflow.has_value());
+  EXPECT_EQ(*negative_underflow, 0.0);
+  EXPECT_TRUE(std::signbit(*negative_underflow));
+}
+
+TEST(ParseNumber, SignedZeroAndTheWords) {
+  const auto negative_zero = parse_number("-0");
+  ASSERT_TRUE(negative_zero.has_value());
+  EXPECT_TRUE(std::signbit(*negative_zero));
+  EXPECT_FALSE(std::signbit(*parse_number("+0.0")));
+
+  for (const char* text : {"inf", "INF", "Inf", "infinity", "+InFiNiTy"}) {
+    EXPECT_EQ(parse_number(text), inf) << text;
+  }
+  EXPECT_EQ(parse_number("-Infinity"), -inf);
+  for (const char* text : {"nan", "NaN", "-nan", "+NAN"}) {
+    const auto value = parse_number(text);
+    ASSERT_TRUE(value.has_value()) << text;
+    EXPECT_TRUE(std::isnan(*value)) << text;
+  }
+  EXPECT_TRUE(std::signbit(*parse_number("-nan")));
+}
+
+TEST(ParseNumber, RejectsEverythingElse) {
+  const char* rejected[] = {
+      "", "+", "-", ".", "+.", "-.e1", "e5", "1e", "1e+", "1e-", "1e+-1", "1..2", "1.2.3", "--1", "+-1",
+      "1-", "1_000", "1,5", "1 000", " 1", "1 ", "0x10", "0X1p3", "0b1", "1f", "1d", "12abc", "quit", "q",
+      "in", "infin", "infinit", "infinityy", "nana", "nan(1)", "nan()", "-inf-", "i nf", "∞",
+      "１２",             // full-width digits
+      "\xEF\xBB\xBF" "1",  // a byte order mark before the number
+      "1\xE3\x80\x80" "2",  // white space inside
+  };
+  for (const char* text : rejected) {
+    EXPECT_FALSE(parse_number(text).has_value()) << text;
+  }
+  EXPECT_FALSE(parse_number(std::string_view("1\0", 2)).has_value());
+}
+
+}  // namespace

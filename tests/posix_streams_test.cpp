@@ -1,0 +1,143 @@
+// The POSIX stream layer against injected system-call results.
+#include "main/posix_streams.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <string>
+
+namespace {
+
+using ad::FdByteSink;
+using ad::FdByteSource;
+using ad::PosixCalls;
+
+// What one injected call does: transfer up to `bytes` bytes, or fail with errno.
+struct Outcome {
+  ssize_t bytes;
+  int error = 0;
+};
+
+struct Script {
+  std::deque<Outcome> outcomes;
+  std::string input;    // what reads deliver
+  std::string written;  // what writes took
+  int polls = 0;
+};
+Script script;
+
+ssize_t fake_read(int, void* buffer, size_t size) {
+  const Outcome outcome = script.outcomes.front();
+  script.outcomes.pop_front();
+  if (outcome.bytes < 0) {
+    errno = outcome.error;
+    return -1;
+  }
+  const size_t n = std::min({size, static_cast<size_t>(outcome.bytes), script.input.size()});
+  std::memcpy(buffer, script.input.data(), n);
+  script.input.erase(0, n);
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t fake_write(int, const void* buffer, size_t size) {
+  const Outcome outcome = script.outcomes.front();
+  script.outcomes.pop_front();
+  if (outcome.bytes < 0) {
+    errno = outcome.error;
+    return -1;
+  }
+  const size_t n = std::min(size, static_cast<size_t>(outcome.bytes));
+  script.written.append(static_cast<const char*>(buffer), n);
+  return static_cast<ssize_t>(n);
+}
+
+int fake_poll(pollfd*, nfds_t, int) {
+  ++script.polls;
+  return 1;
+}
+
+constexpr PosixCalls fake_calls{fake_read, fake_write, fake_poll};
+
+class PosixStreams : public ::testing::Test {
+ protected:
+  void SetUp() override { script = {}; }
+  void TearDown() override { EXPECT_TRUE(script.outcomes.empty()) << "unused outcomes"; }
+};
+
+TEST_F(PosixStreams, ReadRetriesInterruptionsAndWaitsWhenNothingIsReady) {
+  script.input = "273740\n";
+  script.outcomes = {{-1, EINTR}, {-1, EAGAIN}, {-1, EINTR}, {100}};
+  FdByteSource source(0, fake_calls);
+  char buffer[64];
+  const auto block = source.read(buffer);
+  EXPECT_EQ(block.status, ad::ByteSource::Status::data);
+  EXPECT_EQ(std::string(buffer, block.size), "273740\n");
+  EXPECT_EQ(script.polls, 1);
+}
+
+TEST_F(PosixStreams, ReadEndsAtZeroBytesAndWithoutADescriptor) {
+  script.outcomes = {{0}, {-1, EBADF}};
+  FdByteSource source(0, fake_calls);
+  char buffer[8];
+  EXPECT_EQ(source.read(buffer).status, ad::ByteSource::Status::end_of_input);
+  EXPECT_EQ(source.read(buffer).status, ad::ByteSource::Status::end_of_input);
+}
+
+TEST_F(PosixStreams, ReadErrorsAreReportedWithTheSystemsDescription) {
+  script.outcomes = {{-1, EISDIR}, {-1, EIO}};
+  FdByteSource source(0, fake_calls);
+  char buffer[8];
+  auto block = source.read(buffer);
+  EXPECT_EQ(block.status, ad::ByteSource::Status::failed);
+  EXPECT_EQ(block.error.code, EISDIR);
+  EXPECT_EQ(block.error.description, "Is a directory");
+  block = source.read(buffer);
+  EXPECT_EQ(block.error.code, EIO);
+  EXPECT_EQ(block.error.description, "Input/output error");
+}
+
+TEST_F(PosixStreams, WriteContinuesShortWritesAndRetries) {
+  script.outcomes = {{3}, {-1, EINTR}, {1}, {-1, EAGAIN}, {-1, EWOULDBLOCK}, {100}};
+  FdByteSink sink(1, fake_calls);
+  ad::IoError error;
+  EXPECT_TRUE(sink.write("  x = 10.000000\n", error));
+  EXPECT_EQ(script.written, "  x = 10.000000\n");
+  EXPECT_EQ(script.polls, 2);
+}
+
+TEST_F(PosixStreams, WriteWithoutADescriptorDropsSilently) {
+  script.outcomes = {{2}, {-1, EBADF}};
+  FdByteSink sink(1, fake_calls);
+  ad::IoError error;
+  EXPECT_TRUE(sink.write("AD > ", error));
+  EXPECT_EQ(script.written, "AD");
+}
+
+TEST_F(PosixStreams, WriteErrorsStopTheWrite) {
+  struct Case {
+    int code;
+    const char* description;
+  };
+  for (const Case c : {Case{EPIPE, "Broken pipe"}, Case{ENOSPC, "No space left on device"},
+                       Case{EIO, "Input/output error"}}) {
+    script.outcomes = {{4}, {-1, c.code}};
+    script.written.clear();
+    FdByteSink sink(1, fake_calls);
+    ad::IoError error;
+    EXPECT_FALSE(sink.write("AD > ", error));
+    EXPECT_EQ(error.code, c.code);
+    EXPECT_EQ(error.description, c.description);
+    EXPECT_EQ(script.written, "AD >");
+  }
+}
+
+TEST_F(PosixStreams, WriteOfZeroBytesIsAFailureNotAHang) {
+  script.outcomes = {{0}};
+  FdByteSink sink(1, fake_calls);
+  ad::IoError error;
+  EXPECT_FALSE(sink.write("AD > ", error));
+}
+
+}  // namespace
