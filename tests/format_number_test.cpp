@@ -90,6 +90,10 @@ TEST(FormatFixed, LargestValuesFit) {
   EXPECT_EQ(max.size(), 1 + 309 + 1 + 6u);
   EXPECT_EQ(max.substr(0, 6), "-17976");
   EXPECT_EQ(max.substr(max.size() - 7), ".000000");
+  // Many decimals: the exact binary value, then zeros.
+  const std::string tenth = format_fixed(0.1, 100);
+  EXPECT_EQ(tenth.substr(0, 57), "0.1000000000000000055511151231257827021181583404541015625");
+  EXPECT_EQ(tenth.substr(57), std::string(100 - 55, '0'));
 }
 
 }  // namespace

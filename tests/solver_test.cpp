@@ -69,6 +69,22 @@ TEST(SolveX, NoSolutionAboveTheApex) {
   }
 }
 
+// solve_x skips stages 2 and 3 for an AD outside [13480, 216300]; that is
+// sound only while the cubic stays inside those limits, less the residual
+// bound, over (0, 6.57], where it rises steadily.
+TEST(SolveX, CubicRegionCannotSolveOutsideItsRange) {
+  EXPECT_GT(ad::ad_cubic(0.0) - ad::residual_bound, 13480.0);
+  EXPECT_LT(ad::ad_cubic(ad::region_boundary) + ad::residual_bound, 216300.0);
+  for (double x = 0.0; x <= ad::region_boundary; x += 0.01) {
+    EXPECT_GT(ad::ad_cubic_slope(x), 29000.0) << x;
+  }
+  // Inside the range the cubic region does solve, when asked directly.
+  for (const double ad : {13490.5, 100000.0, 216296.0}) {
+    const double x = ad::bisect_cubic_region(ad);
+    EXPECT_NEAR(ad::ad_cubic(x), ad, ad::residual_bound) << ad;
+  }
+}
+
 TEST(SolveX, HugeNegativeAdGetsAFiniteRoot) {
   EXPECT_EQ(solve_x(-inf), inf);
   // Below about -1.19e305 the discriminant overflows; the root must still be

@@ -25,6 +25,14 @@ constexpr int iteration_budget = 100;
 constexpr double tolerance = 1e-10;
 constexpr double flat_slope_nudge = 0.001;
 
+// Stages 2 and 3 accept only an x in (0, 6.57], where the cubic rises from
+// 13490 to about 216296.86, and only if it reproduces ad within the residual
+// bound. No AD outside these limits (nor NaN) can be solved there, so those
+// stages are skipped for it: the answer is the same without their up to 800
+// Newton passes.
+constexpr double cubic_region_lowest_solvable = 13480.0;
+constexpr double cubic_region_highest_solvable = 216300.0;
+
 bool reproduces(double x, double ad) { return std::fabs(ad_cubic(x) - ad) < residual_bound; }
 
 }  // namespace
@@ -97,6 +105,9 @@ double bisect_cubic_region(double ad) {
 std::optional<double> solve_x(double ad) {
   if (const auto x = solve_quadratic_region(ad)) {
     return x;
+  }
+  if (!(ad >= cubic_region_lowest_solvable && ad <= cubic_region_highest_solvable)) {
+    return std::nullopt;
   }
   for (const double x0 : newton_start_points) {
     if (const auto x = newton_cubic_region(ad, x0)) {

@@ -1,10 +1,13 @@
 #include "main/format_number.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <system_error>
+#include <vector>
 
 namespace ad {
 namespace {
@@ -24,13 +27,14 @@ std::optional<std::string> format_special(double value) {
   return std::nullopt;
 }
 
+// Decimals that fit the buffer on the stack; more take one from the heap.
+constexpr int max_local_digits = 64;
+
 template <typename... Options>
-std::string to_text(double value, std::size_t capacity, Options... options) {
-  std::string text(capacity, '\0');
-  const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, options...);
-  // The capacity covers every finite double, so to_chars cannot run short.
-  text.resize(error == std::errc() ? static_cast<std::size_t>(end - text.data()) : 0);
-  return text;
+std::string to_text(std::span<char> buffer, double value, Options... options) {
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, options...);
+  // The buffers cover every finite double, so to_chars cannot run short.
+  return error == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
 }  // namespace
@@ -39,7 +43,8 @@ std::string format_shortest(double value) {
   if (auto special = format_special(value)) {
     return *special;
   }
-  return to_text(value, max_shortest_text, std::chars_format::fixed);
+  std::array<char, max_shortest_text> buffer;
+  return to_text(buffer, value, std::chars_format::fixed);
 }
 
 std::string format_fixed(double value, int digits) {
@@ -47,7 +52,12 @@ std::string format_fixed(double value, int digits) {
     return *special;
   }
   digits = digits < 0 ? 0 : digits;
-  return to_text(value, static_cast<std::size_t>(max_integer_text + digits), std::chars_format::fixed, digits);
+  if (digits <= max_local_digits) {
+    std::array<char, max_integer_text + max_local_digits> buffer;
+    return to_text(buffer, value, std::chars_format::fixed, digits);
+  }
+  std::vector<char> buffer(static_cast<std::size_t>(max_integer_text + digits));
+  return to_text(buffer, value, std::chars_format::fixed, digits);
 }
 
 }  // namespace ad

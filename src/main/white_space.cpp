@@ -5,14 +5,11 @@
 namespace ad {
 namespace {
 
-// The UTF-8 encodings of the 25 White_Space code points.
-constexpr std::array<std::string_view, 25> white_space_encodings = {
-    "\x09",          // U+0009 character tabulation
-    "\x0A",          // U+000A line feed
-    "\x0B",          // U+000B line tabulation
-    "\x0C",          // U+000C form feed
-    "\x0D",          // U+000D carriage return
-    "\x20",          // U+0020 space
+// U+0009..U+000D and U+0020: the ASCII white space.
+bool is_ascii_white_space(unsigned char byte) { return (byte >= 0x09 && byte <= 0x0D) || byte == 0x20; }
+
+// The UTF-8 encodings of the other 19 White_Space code points.
+constexpr std::array<std::string_view, 19> non_ascii_white_space = {
     "\xC2\x85",      // U+0085 next line
     "\xC2\xA0",      // U+00A0 no-break space
     "\xE1\x9A\x80",  // U+1680 ogham space mark
@@ -34,10 +31,18 @@ constexpr std::array<std::string_view, 25> white_space_encodings = {
     "\xE3\x80\x80",  // U+3000 ideographic space
 };
 
-// In valid UTF-8 a whole encoding found at either end is a whole character:
-// no encoding begins with a continuation byte.
+// Length of the white space character at the front of text, or 0. In valid
+// UTF-8 a whole encoding found at either end is a whole character: no
+// encoding begins with a continuation byte.
 std::size_t white_space_at_front(std::string_view text) {
-  for (const std::string_view encoding : white_space_encodings) {
+  if (text.empty()) {
+    return 0;
+  }
+  const auto byte = static_cast<unsigned char>(text.front());
+  if (byte < 0x80) {
+    return is_ascii_white_space(byte) ? 1 : 0;
+  }
+  for (const std::string_view encoding : non_ascii_white_space) {
     if (text.starts_with(encoding)) {
       return encoding.size();
     }
@@ -45,8 +50,16 @@ std::size_t white_space_at_front(std::string_view text) {
   return 0;
 }
 
+// Length of the white space character at the back of text, or 0.
 std::size_t white_space_at_back(std::string_view text) {
-  for (const std::string_view encoding : white_space_encodings) {
+  if (text.empty()) {
+    return 0;
+  }
+  const auto byte = static_cast<unsigned char>(text.back());
+  if (byte < 0x80) {
+    return is_ascii_white_space(byte) ? 1 : 0;
+  }
+  for (const std::string_view encoding : non_ascii_white_space) {
     if (text.ends_with(encoding)) {
       return encoding.size();
     }
