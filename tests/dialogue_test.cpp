@@ -8,33 +8,17 @@
 
 #include "fake_streams.h"
 #include "main/line_reader.h"
+#include "transcripts.h"
 
 namespace {
 
 using ad::testing::RecordingSink;
 using ad::testing::ScriptedSource;
 
-const std::string start_up =
-    "AD 反解 x 计算器\n"
-    "====================\n"
-    "\n"
-    "测试三次方程区域 (x <= 6.57):\n"
-    "  原始 x = 5\n"
-    "  计算 AD = 169386.00\n"
-    "  反解 x = 64.036951\n"
-    "  误差 = 59.036951\n"
-    "\n"
-    "测试二次方程区域 (x > 6.57):\n"
-    "  原始 x = 10\n"
-    "  计算 AD = 273740.00\n"
-    "  反解 x = 10.000000\n"
-    "  误差 = 0.000000\n"
-    "\n"
-    "====================\n"
-    "请输入AD值来反解x (输入 q 退出):\n";
-const std::string prompt = "AD > ";
-const std::string not_a_number = "  无效输入，请输入数字\n";
-const std::string no_solution = "  无解，该 AD 值超出曲线范围\n";
+using ad::testing::no_solution;
+using ad::testing::not_a_number;
+using ad::testing::prompt;
+using ad::testing::start_up;
 
 struct Transcript {
   int status;
@@ -172,6 +156,14 @@ TEST(Dialogue, WriteFailureAtEveryWriteIsAFatalStop) {
                                                         "src/main/(dialogue|self_test)\\.cpp:[0-9]+:[0-9]+:\n" +
                                                         failure + "\n")))
         << failing << ": " << failed.err;
+  }
+}
+
+TEST(Dialogue, PipedDialogues) {
+  for (const auto& dialogue : ad::testing::piped_dialogues) {
+    const Transcript result = run(dialogue.input);
+    EXPECT_EQ(result.status, 0) << dialogue.name;
+    EXPECT_EQ(result.out, start_up + dialogue.output) << dialogue.name;
   }
 }
 

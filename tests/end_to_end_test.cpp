@@ -12,6 +12,8 @@
 #include <regex>
 #include <string>
 
+#include "transcripts.h"
+
 extern char** environ;
 
 namespace {
@@ -26,12 +28,8 @@ struct Result {
   std::string err;
 };
 
-const std::string start_up =
-    "AD 反解 x 计算器\n====================\n\n测试三次方程区域 (x <= 6.57):\n  原始 x = 5\n"
-    "  计算 AD = 169386.00\n  反解 x = 64.036951\n  误差 = 59.036951\n\n测试二次方程区域 (x > 6.57):\n"
-    "  原始 x = 10\n  计算 AD = 273740.00\n  反解 x = 10.000000\n  误差 = 0.000000\n\n"
-    "====================\n请输入AD值来反解x (输入 q 退出):\n";
-const std::string prompt = "AD > ";
+using ad::testing::prompt;
+using ad::testing::start_up;
 
 // Reads from both descriptors until each reaches its end.
 void drain(int out_fd, int err_fd, Result& result) {
@@ -130,19 +128,13 @@ std::regex report(pid_t pid, const std::string& failure) {
                     "\\) stopped at src/main/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
 }
 
-TEST(EndToEnd, PipedDialogue) {
-  const Result result = run_program("273740\r\n  300000\n\xFF\n500000\nabc\nq\n169386\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, start_up + prompt + "  x = 10.000000\n" + prompt + "  x = 11.464527\n" + prompt +
-                            "  无效输入，请输入数字\n" + prompt + "  无解，该 AD 值超出曲线范围\n" + prompt +
-                            "  无效输入，请输入数字\n" + prompt);
-  EXPECT_EQ(result.err, "");
-}
-
-TEST(EndToEnd, LastLineWithoutLineFeedIsAnswered) {
-  const Result result = run_program("300000");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, start_up + prompt + "  x = 11.464527\n" + prompt);
+TEST(EndToEnd, PipedDialogues) {
+  for (const auto& dialogue : ad::testing::piped_dialogues) {
+    const Result result = run_program(dialogue.input);
+    EXPECT_EQ(result.status, 0) << dialogue.name;
+    EXPECT_EQ(result.out, start_up + dialogue.output) << dialogue.name;
+    EXPECT_EQ(result.err, "") << dialogue.name;
+  }
 }
 
 TEST(EndToEnd, MissingStandardInputEndsTheLoop) {
