@@ -1,0 +1,164 @@
+// Runs the built ad-inverse.exe with real pipes and missing handles, and
+// checks the bytes it writes and its exit status.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "transcripts.h"
+
+namespace {
+
+using ad::testing::prompt;
+using ad::testing::start_up;
+
+enum class In { pipe, missing, write_only };
+enum class Out { pipe, missing, reader_gone };
+
+struct Result {
+  DWORD status = 0;
+  DWORD thread_id = 0;
+  std::string out;
+  std::string err;
+};
+
+// ad-inverse.exe sits one folder above the test programs.
+std::wstring program_path() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring self(path, length);
+  std::wstring folder = self.substr(0, self.find_last_of(L"\\/"));
+  folder = folder.substr(0, folder.find_last_of(L"\\/"));
+  return folder + L"\\ad-inverse.exe";
+}
+
+// A pipe whose `child_end` is inherited and whose other end is not.
+void make_pipe(HANDLE& read, HANDLE& write, bool child_reads) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  ASSERT_TRUE(CreatePipe(&read, &write, &inherit, 0));
+  SetHandleInformation(child_reads ? write : read, HANDLE_FLAG_INHERIT, 0);
+}
+
+std::string read_all(HANDLE handle) {
+  std::string text;
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(handle, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+    text.append(buffer, n);
+  }
+  CloseHandle(handle);
+  return text;
+}
+
+Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pipe) {
+  Result result;
+  HANDLE in_read = INVALID_HANDLE_VALUE, in_write = nullptr;
+  HANDLE out_read = nullptr, out_write = INVALID_HANDLE_VALUE;
+  HANDLE err_read = nullptr, err_write = nullptr;
+  switch (in) {
+    case In::pipe:
+      make_pipe(in_read, in_write, true);
+      break;
+    case In::missing:
+      break;
+    case In::write_only: {
+      SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+      in_read = CreateFileW(L"NUL", GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+      break;
+    }
+  }
+  if (out != Out::missing) {
+    make_pipe(out_read, out_write, false);
+    if (out == Out::reader_gone) {
+      CloseHandle(out_read);
+      out_read = nullptr;
+    }
+  }
+  make_pipe(err_read, err_write, false);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in_read;
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
+  std::wstring command = L"\"" + program_path() + L"\"";
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                      nullptr, &startup, &process);
+  EXPECT_TRUE(started) << GetLastError();
+  for (HANDLE child_end : {in_read, out_write, err_write}) {
+    if (child_end != nullptr && child_end != INVALID_HANDLE_VALUE) {
+      CloseHandle(child_end);
+    }
+  }
+  if (!started) {
+    return result;
+  }
+  result.thread_id = process.dwThreadId;
+
+  std::thread err_reader([&] { result.err = read_all(err_read); });
+  if (in_write != nullptr) {
+    DWORD written = 0;
+    WriteFile(in_write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+    CloseHandle(in_write);
+  }
+  if (out_read != nullptr) {
+    result.out = read_all(out_read);
+  }
+  err_reader.join();
+  WaitForSingleObject(process.hProcess, INFINITE);
+  GetExitCodeProcess(process.hProcess, &result.status);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return result;
+}
+
+std::regex report(DWORD thread_id, const std::string& failure) {
+  return std::regex("\nthread 'main' \\(" + std::to_string(thread_id) +
+                    "\\) stopped at src/main/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
+}
+
+TEST(EndToEndWindows, PipedDialoguesMatchEveryPlatform) {
+  for (const auto& dialogue : ad::testing::piped_dialogues) {
+    const Result result = run_program(dialogue.input);
+    EXPECT_EQ(result.status, 0u) << dialogue.name;
+    EXPECT_EQ(result.out, start_up + dialogue.output) << dialogue.name;
+    EXPECT_EQ(result.err, "") << dialogue.name;
+  }
+}
+
+TEST(EndToEndWindows, MissingStandardInputEndsTheLoop) {
+  const Result result = run_program("", In::missing);
+  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(result.out, start_up + prompt);
+}
+
+TEST(EndToEndWindows, MissingStandardOutputIsSilent) {
+  const Result result = run_program("273740\nabc\n", In::pipe, Out::missing);
+  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(EndToEndWindows, ReaderThatHasGoneAwayIsAFatalStop) {
+  const Result result = run_program("273740\n", In::pipe, Out::reader_gone);
+  EXPECT_EQ(result.status, 101u);
+  EXPECT_TRUE(std::regex_match(result.err, report(result.thread_id, "failed printing to stdout: .+ \\(os error 232\\)")))
+      << result.err;
+}
+
+TEST(EndToEndWindows, ReadErrorIsAFatalStop) {
+  const Result result = run_program("", In::write_only);
+  EXPECT_EQ(result.status, 101u);
+  EXPECT_EQ(result.out, start_up + prompt);
+  EXPECT_TRUE(std::regex_match(result.err, report(result.thread_id, "failed reading from stdin: .+ \\(os error 5\\)")))
+      << result.err;
+}
+
+}  // namespace
