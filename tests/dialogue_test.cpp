@@ -1,5 +1,7 @@
 #include "main/dialogue.h"
 
+#include "main/answer.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>

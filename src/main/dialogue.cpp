@@ -1,13 +1,11 @@
 #include "main/dialogue.h"
 
-#include <optional>
 #include <source_location>
+#include <string>
 
-#include "inverse/solver.h"
+#include "main/answer.h"
 #include "main/fatal_stop.h"
-#include "main/format_number.h"
 #include "main/line_buffered_output.h"
-#include "main/parse_number.h"
 #include "main/self_test.h"
 #include "main/white_space.h"
 
@@ -49,20 +47,6 @@ void prompt_loop(LineSource& input, LineBufferedOutput& out) {
 }
 
 }  // namespace
-
-bool is_quit_word(std::string_view trimmed) { return trimmed == "q" || trimmed == "Q"; }
-
-std::string answer_line(std::string_view trimmed) {
-  const std::optional<double> ad = parse_number(trimmed);
-  if (!ad) {
-    return std::string(not_a_number_line);
-  }
-  const std::optional<double> x = solve_x(*ad);
-  if (!x) {
-    return std::string(no_solution_line);
-  }
-  return std::string(answer_prefix) + format_fixed(*x, 6) + "\n";
-}
 
 int run_dialogue(LineSource& input, ByteSink& output, ByteSink& error, std::uint64_t thread_id) {
   LineBufferedOutput out(output);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "main/streams.h"
@@ -14,17 +13,6 @@ inline constexpr std::string_view title_line = "AD 反解 x 计算器\n";
 inline constexpr std::string_view rule_line = "====================\n";
 inline constexpr std::string_view loop_header_line = "请输入AD值来反解x (输入 q 退出):\n";
 inline constexpr std::string_view prompt_text = "AD > ";
-inline constexpr std::string_view not_a_number_line = "  无效输入，请输入数字\n";
-inline constexpr std::string_view no_solution_line = "  无解，该 AD 值超出曲线范围\n";
-inline constexpr std::string_view answer_prefix = "  x = ";
-
-// The line printed for one trimmed input text that is not a quit word:
-// the answer, the not-a-number line or the no-solution line.
-std::string answer_line(std::string_view trimmed);
-
-// True for exactly "q" and exactly "Q".
-bool is_quit_word(std::string_view trimmed);
-
 // Runs the program on the given streams and returns its exit status: 0 when
 // the loop ends (a quit word or end of input), 101 after a fatal stop, whose
 // report goes to error together with thread_id.

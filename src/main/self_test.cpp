@@ -6,7 +6,7 @@
 
 #include "curve/ad_model.h"
 #include "inverse/solver.h"
-#include "main/dialogue.h"
+#include "main/answer.h"
 #include "main/format_number.h"
 
 namespace ad {
