@@ -16,7 +16,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct FormatCase {
   double value;
-  const char* text;
+  std::string text;
 };
 
 TEST(FormatShortest, PlainPositionalNotation) {
@@ -30,6 +30,10 @@ TEST(FormatShortest, PlainPositionalNotation) {
       {1e21, "1000000000000000000000"},
       {1e-7, "0.0000001"},
       {123456789012345680.0, "123456789012345680"},
+      {1e23, "100000000000000000000000"},  // not its exact value, 99999999999999991611392
+      {-8.288201817622425e123, "-8288201817622425" + std::string(108, '0')},
+      {1234.5, "1234.5"},
+      {0.001234, "0.001234"},
       {9007199254740993.0, "9007199254740992"},
       {-0.0, "-0"},
       {inf, "inf"},

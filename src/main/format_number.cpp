@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace {
 
 // Sign, the integer digits of the largest double, and the point.
 constexpr int max_integer_text = 1 + std::numeric_limits<double>::max_exponent10 + 1 + 1;
-// The shortest form of the smallest subnormal: "0." and 323 zeros before its digit.
-constexpr int max_shortest_text = 1 + 2 - std::numeric_limits<double>::min_exponent10 + 20;
+// "-d.dddddddddddddddde-308": sign, 17 digits, point and exponent.
+constexpr int shortest_scientific_text = 32;
 
 std::optional<std::string> format_special(double value) {
   if (std::isnan(value)) {
@@ -43,8 +44,37 @@ std::string format_shortest(double value) {
   if (auto special = format_special(value)) {
     return *special;
   }
-  std::array<char, max_shortest_text> buffer;
-  return to_text(buffer, value, std::chars_format::fixed);
+  // The shortest digits come from to_chars in scientific form ("-1.25e+02");
+  // its fixed form would print large values' exact integer digits instead.
+  std::array<char, shortest_scientific_text> buffer;
+  const std::string scientific = to_text(buffer, value, std::chars_format::scientific);
+  const std::size_t e = scientific.find('e');
+  int exponent = 0;
+  std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), scientific.data() + scientific.size(),
+                  exponent);
+  std::string text;
+  std::string digits;
+  for (const char c : std::string_view(scientific).substr(0, e)) {
+    if (c == '-') {
+      text += c;
+    } else if (c != '.') {
+      digits += c;
+    }
+  }
+  // digits is d1 d2 d3 ... with the point after d1, times 10^exponent.
+  if (exponent < 0) {
+    text += "0.";
+    text.append(static_cast<std::size_t>(-exponent - 1), '0');
+    text += digits;
+  } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
+    text += digits;
+    text.append(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
+  } else {
+    text += digits.substr(0, static_cast<std::size_t>(exponent) + 1);
+    text += '.';
+    text += digits.substr(static_cast<std::size_t>(exponent) + 1);
+  }
+  return text;
 }
 
 std::string format_fixed(double value, int digits) {

@@ -1,0 +1,413 @@
+// The number text and the prompt loop against independent oracles: glibc's
+// printf and strtod (exact and correctly rounded in the "C" locale), and a
+// small model of the loop written here. Seeded and repeatable.
+//
+// AD_DIFFERENTIAL_SCALE=N multiplies every count (a nightly run: 20 or more).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fake_streams.h"
+#include "inverse/solver.h"
+#include "main/dialogue.h"
+#include "main/format_number.h"
+#include "main/line_reader.h"
+#include "main/parse_number.h"
+#include "transcripts.h"
+
+namespace {
+
+std::size_t scaled(std::size_t count) {
+  const char* scale = std::getenv("AD_DIFFERENTIAL_SCALE");
+  const long factor = scale != nullptr ? std::strtol(scale, nullptr, 10) : 1;
+  return count * static_cast<std::size_t>(factor > 0 ? factor : 1);
+}
+
+std::string printf_text(const char* format, auto... args) {
+  char buffer[2048];
+  const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+// Finite doubles from every part of the range: random bit patterns, and
+// values with few binary fraction digits, which make exact decimal ties.
+class DoubleSource {
+ public:
+  explicit DoubleSource(std::uint64_t seed) : rng_(seed) {}
+
+  double next() {
+    switch (rng_() % 3) {
+      case 0: {
+        double value;
+        do {
+          const std::uint64_t bits = rng_();
+          std::memcpy(&value, &bits, sizeof value);
+        } while (!std::isfinite(value));
+        return value;
+      }
+      case 1: {  // an integer plus a dyadic fraction: ties at 2 and 6 decimals
+        const double whole = static_cast<double>(rng_() % 2000000) - 1000000.0;
+        const int shift = 1 + static_cast<int>(rng_() % 24);
+        return whole + std::ldexp(static_cast<double>(rng_() % (1u << shift)), -shift);
+      }
+      default: {  // moderate magnitudes, where the answers live
+        std::uniform_real_distribution<double> uniform(-1e7, 1e7);
+        return uniform(rng_) * std::pow(10.0, static_cast<double>(static_cast<int>(rng_() % 21) - 10));
+      }
+    }
+  }
+
+  std::mt19937_64& rng() { return rng_; }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+TEST(Differential, FormatFixedMatchesPrintf) {
+  DoubleSource source(1);
+  const std::size_t count = scaled(3'000'000);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double value = source.next();
+    for (const int digits : {2, 6}) {
+      const std::string expected = printf_text("%.*f", digits, value);
+      ASSERT_EQ(ad::format_fixed(value, digits), expected) << printf_text("%a", value) << " digits " << digits;
+    }
+  }
+  for (const int digits : {0, 2, 6, 17}) {
+    EXPECT_EQ(ad::format_fixed(std::numeric_limits<double>::infinity(), digits), "inf");
+    EXPECT_EQ(ad::format_fixed(-std::numeric_limits<double>::infinity(), digits), "-inf");
+    EXPECT_EQ(ad::format_fixed(std::numeric_limits<double>::quiet_NaN(), digits), "NaN");
+    EXPECT_EQ(ad::format_fixed(-0.0, digits), printf_text("%.*f", digits, -0.0));
+    EXPECT_EQ(ad::format_fixed(std::numeric_limits<double>::denorm_min(), digits),
+              printf_text("%.*f", digits, std::numeric_limits<double>::denorm_min()));
+  }
+}
+
+// Significant digits of a positional number text.
+std::size_t significant_digits(const std::string& text) {
+  std::string digits;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits += c;
+    }
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    return 1;
+  }
+  const std::size_t last = digits.find_last_not_of('0');
+  return last - first + 1;
+}
+
+TEST(Differential, FormatShortestIsShortestAndReadsBack) {
+  DoubleSource source(2);
+  const std::size_t count = scaled(1'000'000);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double value = source.next();
+    const std::string text = ad::format_shortest(value);
+    ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+    const std::size_t length = significant_digits(text);
+    for (std::size_t n = 1; n < length; ++n) {
+      const std::string shorter = printf_text("%.*g", static_cast<int>(n), value);
+      ASSERT_NE(std::strtod(shorter.c_str(), nullptr), value)
+          << text << " has " << length << " digits, but " << shorter << " reads back";
+    }
+  }
+}
+
+// Random texts of the number grammar.
+class NumberTextSource {
+ public:
+  explicit NumberTextSource(std::uint64_t seed) : doubles_(seed) {}
+
+  std::string next() {
+    switch (rng()() % 4) {
+      case 0:
+        return random_decimal();
+      case 1:
+        return midpoint(false);
+      case 2:
+        return midpoint(true);
+      default:
+        return printf_text("%.*g", 1 + static_cast<int>(rng()() % 17), doubles_.next());
+    }
+  }
+
+ private:
+  std::mt19937_64& rng() { return doubles_.rng(); }
+
+  std::string digits(std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) {
+      text += static_cast<char>('0' + rng()() % 10);
+    }
+    return text;
+  }
+
+  // 1 to 1,000 digits, a point anywhere or nowhere, an exponent up to +-400
+  // or far beyond.
+  std::string random_decimal() {
+    std::string text = rng()() % 2 ? "-" : (rng()() % 2 ? "+" : "");
+    const std::size_t length = 1 + (rng()() % 4 == 0 ? rng()() % 1000 : rng()() % 25);
+    std::string mantissa = digits(length);
+    if (rng()() % 4 != 0) {
+      mantissa.insert(rng()() % (mantissa.size() + 1), ".");
+    }
+    text += mantissa;
+    switch (rng()() % 4) {
+      case 0:
+        break;
+      case 1:
+        text += printf_text("e%d", static_cast<int>(rng()() % 801) - 400);
+        break;
+      case 2:
+        text += printf_text("E%+d", static_cast<int>(rng()() % 1'000'001) - 500'000);
+        break;
+      default:
+        text += "e-" + digits(1 + rng()() % 30);
+        break;
+    }
+    return text;
+  }
+
+  // The exact midpoint between a double and the next one up, written out in
+  // full (long double holds it exactly), optionally nudged by a last digit
+  // beyond the 768th significant one.
+  std::string midpoint(bool nudged) {
+    double low;
+    do {
+      low = std::fabs(doubles_.next());
+    } while (!(low < std::numeric_limits<double>::max()));
+    const double high = std::nextafter(low, std::numeric_limits<double>::infinity());
+    const long double middle = (static_cast<long double>(low) + high) / 2;
+    std::string text = printf_text("%.1100Lf", middle);
+    if (middle >= 1e300L) {
+      text = printf_text("%.1000Le", middle);
+    }
+    std::size_t mantissa_end = text.find('e');
+    if (mantissa_end == std::string::npos) {
+      mantissa_end = text.size();
+    }
+    std::string mantissa = text.substr(0, mantissa_end);
+    const std::string exponent = text.substr(mantissa_end);
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    if (nudged) {
+      mantissa += std::string(800, '0') + "1";
+    }
+    return mantissa + exponent;
+  }
+
+  DoubleSource doubles_;
+};
+
+TEST(Differential, ParseNumberMatchesStrtod) {
+  NumberTextSource source(3);
+  const std::size_t count = scaled(600'000);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string text = source.next();
+    const auto parsed = ad::parse_number(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    const double expected = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&*parsed, &expected, sizeof expected), 0)
+        << text << ": " << printf_text("%a", *parsed) << " != " << printf_text("%a", expected);
+  }
+}
+
+TEST(Differential, RejectsWhatStrtodAcceptsOutsideTheGrammar) {
+  const char* outside[] = {
+      "0x10",    "0X1P3",   "0x.8p1",    "nan(123)", "nan()",   "infinit",  " 1",     "\t1",
+      "1 ",      "+-1",     "-+1",       "1e",       "1e+",     ".e1",      "..1",    "1..",
+      "infx",    "nanx",    "1.5.",      "+",        "-",       "",         "1,5",    "1_0",
+      "٣",      "1e5.5",   "1e+-5",     "--1",      "0b101",   "1d",       "1f",     "1L",
+  };
+  for (const char* text : outside) {
+    EXPECT_FALSE(ad::parse_number(text).has_value()) << text;
+  }
+}
+
+// ---- The prompt loop against a model written here -------------------------
+
+// Decodes strict UTF-8 into code points; false on any malformed sequence.
+bool model_decode(const std::string& bytes, std::u32string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > bytes.size()) {
+      return false;
+    }
+    char32_t cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto b = static_cast<unsigned char>(bytes[i + k]);
+      if ((b & 0xC0) != 0x80) {
+        return false;
+      }
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < smallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    out += cp;
+    i += n;
+  }
+  return true;
+}
+
+bool model_is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The number grammar as a state machine (std::regex recurses per character
+// and cannot take the long lines).
+bool model_grammar(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string unsigned_text = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? text.substr(1) : text;
+  if (unsigned_text == "inf" || unsigned_text == "infinity" || unsigned_text == "nan") {
+    return true;
+  }
+  enum State { start, sign, integer, point_after_digits, lone_point, fraction, e, e_sign, exponent, reject };
+  State state = start;
+  for (const char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    switch (state) {
+      case start: state = digit ? integer : (c == '+' || c == '-') ? sign : c == '.' ? lone_point : reject; break;
+      case sign: state = digit ? integer : c == '.' ? lone_point : reject; break;
+      case integer: state = digit ? integer : c == '.' ? point_after_digits : c == 'e' ? e : reject; break;
+      case point_after_digits:
+      case fraction: state = digit ? fraction : c == 'e' ? e : reject; break;
+      case lone_point: state = digit ? fraction : reject; break;
+      case e: state = digit ? exponent : (c == '+' || c == '-') ? e_sign : reject; break;
+      case e_sign:
+      case exponent: state = digit ? exponent : reject; break;
+      case reject: return false;
+    }
+  }
+  return state == integer || state == point_after_digits || state == fraction || state == exponent;
+}
+
+// The answer the loop must print for one line, or nothing for a quit word.
+std::optional<std::string> model_answer(const std::string& line) {
+  std::u32string text;
+  if (!model_decode(line, text)) {
+    return ad::testing::not_a_number;
+  }
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && model_is_white_space(text[first])) ++first;
+  while (last > first && model_is_white_space(text[last - 1])) --last;
+  std::string trimmed;
+  for (std::size_t i = first; i < last; ++i) {
+    if (text[i] >= 0x80) {
+      return ad::testing::not_a_number;  // the grammar is ASCII only
+    }
+    trimmed += static_cast<char>(text[i]);
+  }
+  if (trimmed == "q" || trimmed == "Q") {
+    return std::nullopt;
+  }
+  if (!model_grammar(trimmed)) {
+    return ad::testing::not_a_number;
+  }
+  const auto x = ad::solve_x(std::strtod(trimmed.c_str(), nullptr));
+  if (!x) {
+    return ad::testing::no_solution;
+  }
+  return std::isinf(*x) ? std::string(*x > 0 ? "  x = inf\n" : "  x = -inf\n") : printf_text("  x = %.6f\n", *x);
+}
+
+class LineSource {
+ public:
+  explicit LineSource(std::uint64_t seed) : numbers_(seed), rng_(seed + 1) {}
+
+  std::string next() {
+    static const char* const spaces[] = {" ", "\t", "\r", "\v", "\f", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
+                                         "\xE2\x80\x80", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xAF",
+                                         "\xE2\x81\x9F", "\xE3\x80\x80",
+                                         // not white space:
+                                         "\xEF\xBB\xBF", "\xE2\x80\x8B", "\x1C"};
+    const auto pad = [&] {
+      std::string text;
+      for (int n = static_cast<int>(rng_() % 3); n > 0; --n) text += spaces[rng_() % std::size(spaces)];
+      return text;
+    };
+    std::string core;
+    switch (rng_() % 8) {
+      case 0:
+      case 1:
+      case 2:
+        core = numbers_.next();
+        break;
+      case 3: {  // AD values in the curve's range
+        core = printf_text("%.*f", static_cast<int>(rng_() % 4), std::uniform_real_distribution<double>(-2e6, 6e5)(rng_));
+        break;
+      }
+      case 4: {  // random bytes, often invalid UTF-8 (no line feeds)
+        for (int n = 1 + static_cast<int>(rng_() % 8); n > 0; --n) {
+          char c = static_cast<char>(rng_() % 256);
+          core += c == '\n' ? 'x' : c;
+        }
+        break;
+      }
+      case 5: {
+        static const char* const words[] = {"inf", "-INF", "Infinity", "nan", "qq", "quit", "1e", ".", "+", "0x1",
+                                            "1 000", "q ", "\xED\xA0\x80", "\xC0\xAF", "1\x00" "2"};
+        core = words[rng_() % std::size(words)];
+        break;
+      }
+      case 6:
+        core = std::string(1 + rng_() % 70000, static_cast<char>('0' + rng_() % 10));  // overlong line
+        break;
+      default:
+        core = rng_() % 200 == 0 ? "q" : "";
+        break;
+    }
+    return pad() + core + pad();
+  }
+
+ private:
+  NumberTextSource numbers_;
+  std::mt19937_64 rng_;
+};
+
+TEST(Differential, PromptLoopMatchesTheModel) {
+  LineSource lines(4);
+  std::mt19937_64 rng(5);
+  const std::size_t dialogues = scaled(600);
+  for (std::size_t d = 0; d < dialogues; ++d) {
+    std::string input;
+    std::string expected = ad::testing::start_up;
+    for (int i = 0; i < 100; ++i) {
+      const std::string line = lines.next();
+      input += line + "\n";
+      expected += ad::testing::prompt;
+      const auto answer = model_answer(line);
+      if (!answer) {
+        break;
+      }
+      expected += *answer;
+      if (i == 99) {
+        expected += ad::testing::prompt;  // end of input
+      }
+    }
+    ad::testing::ScriptedSource source(input, 1 + rng() % 5000);
+    ad::LineReader reader(source);
+    ad::testing::RecordingSink out;
+    ad::testing::RecordingSink err;
+    ASSERT_EQ(ad::run_dialogue(reader, out, err, 1), 0);
+    ASSERT_EQ(out.text, expected) << "dialogue " << d;
+  }
+}
+
+}  // namespace
