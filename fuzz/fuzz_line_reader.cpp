@@ -17,7 +17,8 @@ namespace {
 // Serves the text in blocks whose sizes cycle through `sizes`.
 class ChunkedSource final : public ad::ByteSource {
  public:
-  ChunkedSource(std::string_view text, std::vector<std::size_t> sizes) : text_(text), sizes_(std::move(sizes)) {}
+  ChunkedSource(std::string_view text, std::vector<std::size_t> sizes)
+      : text_(text), sizes_(std::move(sizes)) {}
   Block read(std::span<char> buffer) override {
     if (text_.empty()) {
       return {Status::end_of_input, 0, {}};
@@ -81,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 3, size - 3);
 
   const std::vector<Line> expected = split(text);
-  if (read_lines(text, sizes, buffer_size) != expected || read_lines(text, {text.size() + 1}, 1 << 16) != expected ||
-      read_lines(text, {1}, 1) != expected) {
+  if (read_lines(text, sizes, buffer_size) != expected ||
+      read_lines(text, {text.size() + 1}, 1 << 16) != expected || read_lines(text, {1}, 1) != expected) {
     std::fprintf(stderr, "property violated: lines depend on the block sizes\n");
     std::abort();
   }

@@ -48,8 +48,8 @@ TEST(AdModel, NonFiniteArgumentsPassThroughUnchecked) {
   EXPECT_TRUE(std::isnan(ad_cubic(nan)));
   EXPECT_TRUE(std::isnan(ad_cubic_slope(nan)));
   EXPECT_TRUE(std::isnan(ad_quadratic(nan)));
-  EXPECT_EQ(ad_cubic(1e200), -inf);  // -5.732 x^3 overflows first
-  EXPECT_TRUE(std::isnan(ad_cubic(-1e200)));  // +inf - inf
+  EXPECT_EQ(ad_cubic(1e200), -inf);            // -5.732 x^3 overflows first
+  EXPECT_TRUE(std::isnan(ad_cubic(-1e200)));   // +inf - inf
   EXPECT_TRUE(std::isnan(ad_quadratic(inf)));  // -inf + inf
 }
 

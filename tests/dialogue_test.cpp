@@ -1,7 +1,5 @@
 #include "main/dialogue.h"
 
-#include "main/answer.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "fake_streams.h"
+#include "main/answer.h"
 #include "main/line_reader.h"
 #include "transcripts.h"
 
@@ -48,6 +47,7 @@ struct Exchange {
 };
 
 TEST(Dialogue, AnswersEveryLine) {
+  // clang-format off
   const Exchange exchanges[] = {
       {"273740", "  x = 10.000000\n"},
       {"300000", "  x = 11.464527\n"},
@@ -85,6 +85,7 @@ TEST(Dialogue, AnswersEveryLine) {
       {"\xFF" "273740", not_a_number},          // not UTF-8: this line only
       {"\xED\xA0\x80", not_a_number},           // a surrogate
   };
+  // clang-format on
   std::string input;
   std::string expected = start_up;
   for (const auto& exchange : exchanges) {
@@ -113,7 +114,8 @@ TEST(Dialogue, EndOfInputEndsTheLoopQuietly) {
   // A last line without a line feed is still answered.
   const Transcript unterminated = run("273740\n300000");
   EXPECT_EQ(unterminated.status, 0);
-  EXPECT_EQ(unterminated.out, start_up + prompt + "  x = 10.000000\n" + prompt + "  x = 11.464527\n" + prompt);
+  EXPECT_EQ(unterminated.out,
+            start_up + prompt + "  x = 10.000000\n" + prompt + "  x = 11.464527\n" + prompt);
 }
 
 TEST(Dialogue, OneWritePerLineAndPerPrompt) {
@@ -151,12 +153,13 @@ TEST(Dialogue, WriteFailureAtEveryWriteIsAFatalStop) {
     // The final flush finds nothing left: the failed bytes are not retried.
     EXPECT_EQ(failed.attempts, failing + 1) << failing;
     const bool is_prompt = clean.writes[failing] == prompt;
-    const std::string failure = is_prompt
-                                    ? "flushing stdout returned an error: code 32, category system: Broken pipe"
-                                    : "failed printing to stdout: Broken pipe \\(os error 32\\)";
-    EXPECT_TRUE(std::regex_match(failed.err, std::regex("\nthread 'main' \\(4711\\) stopped at "
-                                                        "src/main/(dialogue|self_test)\\.cpp:[0-9]+:[0-9]+:\n" +
-                                                        failure + "\n")))
+    const std::string failure =
+        is_prompt ? "flushing stdout returned an error: code 32, category system: Broken pipe"
+                  : "failed printing to stdout: Broken pipe \\(os error 32\\)";
+    EXPECT_TRUE(
+        std::regex_match(failed.err, std::regex("\nthread 'main' \\(4711\\) stopped at "
+                                                "src/main/(dialogue|self_test)\\.cpp:[0-9]+:[0-9]+:\n" +
+                                                failure + "\n")))
         << failing << ": " << failed.err;
   }
 }

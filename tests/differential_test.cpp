@@ -79,7 +79,8 @@ TEST(Differential, FormatFixedMatchesPrintf) {
     const double value = source.next();
     for (const int digits : {2, 6}) {
       const std::string expected = printf_text("%.*f", digits, value);
-      ASSERT_EQ(ad::format_fixed(value, digits), expected) << printf_text("%a", value) << " digits " << digits;
+      ASSERT_EQ(ad::format_fixed(value, digits), expected)
+          << printf_text("%a", value) << " digits " << digits;
     }
   }
   for (const int digits : {0, 2, 6, 17}) {
@@ -225,10 +226,9 @@ TEST(Differential, ParseNumberMatchesStrtod) {
 
 TEST(Differential, RejectsWhatStrtodAcceptsOutsideTheGrammar) {
   const char* outside[] = {
-      "0x10",    "0X1P3",   "0x.8p1",    "nan(123)", "nan()",   "infinit",  " 1",     "\t1",
-      "1 ",      "+-1",     "-+1",       "1e",       "1e+",     ".e1",      "..1",    "1..",
-      "infx",    "nanx",    "1.5.",      "+",        "-",       "",         "1,5",    "1_0",
-      "٣",      "1e5.5",   "1e+-5",     "--1",      "0b101",   "1d",       "1f",     "1L",
+      "0x10", "0X1P3", "0x.8p1", "nan(123)", "nan()", "infinit", " 1",    "\t1",  "1 ", "+-1", "-+1",
+      "1e",   "1e+",   ".e1",    "..1",      "1..",   "infx",    "nanx",  "1.5.", "+",  "-",   "",
+      "1,5",  "1_0",   "٣",      "1e5.5",    "1e+-5", "--1",     "0b101", "1d",   "1f", "1L",
   };
   for (const char* text : outside) {
     EXPECT_FALSE(ad::parse_number(text).has_value()) << text;
@@ -266,14 +266,16 @@ bool model_decode(const std::string& bytes, std::u32string& out) {
 
 bool model_is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // The number grammar as a state machine (std::regex recurses per character
 // and cannot take the long lines).
 bool model_grammar(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string unsigned_text = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? text.substr(1) : text;
+  const std::string unsigned_text =
+      (!text.empty() && (text[0] == '+' || text[0] == '-')) ? text.substr(1) : text;
   if (unsigned_text == "inf" || unsigned_text == "infinity" || unsigned_text == "nan") {
     return true;
   }
@@ -282,16 +284,31 @@ bool model_grammar(std::string text) {
   for (const char c : text) {
     const bool digit = c >= '0' && c <= '9';
     switch (state) {
-      case start: state = digit ? integer : (c == '+' || c == '-') ? sign : c == '.' ? lone_point : reject; break;
-      case sign: state = digit ? integer : c == '.' ? lone_point : reject; break;
-      case integer: state = digit ? integer : c == '.' ? point_after_digits : c == 'e' ? e : reject; break;
+      case start:
+        state = digit ? integer : (c == '+' || c == '-') ? sign : c == '.' ? lone_point : reject;
+        break;
+      case sign:
+        state = digit ? integer : c == '.' ? lone_point : reject;
+        break;
+      case integer:
+        state = digit ? integer : c == '.' ? point_after_digits : c == 'e' ? e : reject;
+        break;
       case point_after_digits:
-      case fraction: state = digit ? fraction : c == 'e' ? e : reject; break;
-      case lone_point: state = digit ? fraction : reject; break;
-      case e: state = digit ? exponent : (c == '+' || c == '-') ? e_sign : reject; break;
+      case fraction:
+        state = digit ? fraction : c == 'e' ? e : reject;
+        break;
+      case lone_point:
+        state = digit ? fraction : reject;
+        break;
+      case e:
+        state = digit ? exponent : (c == '+' || c == '-') ? e_sign : reject;
+        break;
       case e_sign:
-      case exponent: state = digit ? exponent : reject; break;
-      case reject: return false;
+      case exponent:
+        state = digit ? exponent : reject;
+        break;
+      case reject:
+        return false;
     }
   }
   return state == integer || state == point_after_digits || state == fraction || state == exponent;
@@ -324,7 +341,8 @@ std::optional<std::string> model_answer(const std::string& line) {
   if (!x) {
     return ad::testing::no_solution;
   }
-  return std::isinf(*x) ? std::string(*x > 0 ? "  x = inf\n" : "  x = -inf\n") : printf_text("  x = %.6f\n", *x);
+  return std::isinf(*x) ? std::string(*x > 0 ? "  x = inf\n" : "  x = -inf\n")
+                        : printf_text("  x = %.6f\n", *x);
 }
 
 class LineSource {
@@ -350,7 +368,8 @@ class LineSource {
         core = numbers_.next();
         break;
       case 3: {  // AD values in the curve's range
-        core = printf_text("%.*f", static_cast<int>(rng_() % 4), std::uniform_real_distribution<double>(-2e6, 6e5)(rng_));
+        core = printf_text("%.*f", static_cast<int>(rng_() % 4),
+                           std::uniform_real_distribution<double>(-2e6, 6e5)(rng_));
         break;
       }
       case 4: {  // random bytes, often invalid UTF-8 (no line feeds)
@@ -361,8 +380,22 @@ class LineSource {
         break;
       }
       case 5: {
-        static const char* const words[] = {"inf", "-INF", "Infinity", "nan", "qq", "quit", "1e", ".", "+", "0x1",
-                                            "1 000", "q ", "\xED\xA0\x80", "\xC0\xAF", "1\x00" "2"};
+        static const char* const words[] = {"inf",
+                                            "-INF",
+                                            "Infinity",
+                                            "nan",
+                                            "qq",
+                                            "quit",
+                                            "1e",
+                                            ".",
+                                            "+",
+                                            "0x1",
+                                            "1 000",
+                                            "q ",
+                                            "\xED\xA0\x80",
+                                            "\xC0\xAF",
+                                            "1\x00"
+                                            "2"};
         core = words[rng_() % std::size(words)];
         break;
       }

@@ -1,12 +1,11 @@
 // Runs the built program with real pipes, files and missing streams, and
 // checks the bytes it writes and its exit status.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <regex>
@@ -153,8 +152,8 @@ TEST(EndToEnd, MissingStandardOutputIsSilent) {
 TEST(EndToEnd, ReaderThatHasGoneAwayIsAFatalStop) {
   const Result result = run_program("273740\n", In::pipe, Out::reader_gone);
   EXPECT_EQ(result.status, 101);
-  EXPECT_TRUE(std::regex_match(result.err,
-                               report(result.pid, "failed printing to stdout: Broken pipe \\(os error 32\\)")))
+  EXPECT_TRUE(std::regex_match(
+      result.err, report(result.pid, "failed printing to stdout: Broken pipe \\(os error 32\\)")))
       << result.err;
 }
 
@@ -170,8 +169,8 @@ TEST(EndToEnd, ReadErrorIsAFatalStop) {
   const Result result = run_program("", In::directory);
   EXPECT_EQ(result.status, 101);
   EXPECT_EQ(result.out, start_up + prompt);
-  EXPECT_TRUE(std::regex_match(result.err,
-                               report(result.pid, "failed reading from stdin: Is a directory \\(os error 21\\)")))
+  EXPECT_TRUE(std::regex_match(
+      result.err, report(result.pid, "failed reading from stdin: Is a directory \\(os error 21\\)")))
       << result.err;
 }
 

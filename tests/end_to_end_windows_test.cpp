@@ -3,9 +3,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <regex>
 #include <string>
@@ -90,8 +89,8 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
   startup.hStdError = err_write;
   std::wstring command = L"\"" + program_path() + L"\"";
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                      nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                      nullptr, nullptr, &startup, &process);
   EXPECT_TRUE(started) << GetLastError();
   for (HANDLE child_end : {in_read, out_write, err_write}) {
     if (child_end != nullptr && child_end != INVALID_HANDLE_VALUE) {
@@ -149,7 +148,8 @@ TEST(EndToEndWindows, MissingStandardOutputIsSilent) {
 TEST(EndToEndWindows, ReaderThatHasGoneAwayIsAFatalStop) {
   const Result result = run_program("273740\n", In::pipe, Out::reader_gone);
   EXPECT_EQ(result.status, 101u);
-  EXPECT_TRUE(std::regex_match(result.err, report(result.thread_id, "failed printing to stdout: .+ \\(os error 232\\)")))
+  EXPECT_TRUE(std::regex_match(result.err,
+                               report(result.thread_id, "failed printing to stdout: .+ \\(os error 232\\)")))
       << result.err;
 }
 
@@ -157,7 +157,8 @@ TEST(EndToEndWindows, ReadErrorIsAFatalStop) {
   const Result result = run_program("", In::write_only);
   EXPECT_EQ(result.status, 101u);
   EXPECT_EQ(result.out, start_up + prompt);
-  EXPECT_TRUE(std::regex_match(result.err, report(result.thread_id, "failed reading from stdin: .+ \\(os error 5\\)")))
+  EXPECT_TRUE(std::regex_match(result.err,
+                               report(result.thread_id, "failed reading from stdin: .+ \\(os error 5\\)")))
       << result.err;
 }
 

@@ -19,7 +19,8 @@ inline IoError io_failure() { return {5, "Input/output error"}; }
 // block_limit bytes; then end of input on every read.
 class ScriptedSource final : public ByteSource {
  public:
-  explicit ScriptedSource(std::string text = {}, std::size_t block_limit = SIZE_MAX) : block_limit_(block_limit) {
+  explicit ScriptedSource(std::string text = {}, std::size_t block_limit = SIZE_MAX)
+      : block_limit_(block_limit) {
     then(std::move(text));
   }
   ScriptedSource& then(std::string text) {

@@ -63,16 +63,16 @@ struct FixedCase {
 
 TEST(FormatFixed, RoundsTheExactBinaryValueTiesToEven) {
   const FixedCase cases[] = {
-      {0.125, 2, "0.12"},   // exact tie: down to even
-      {0.375, 2, "0.38"},   // exact tie: up to even
-      {2.675, 2, "2.67"},   // binary value lies below the tie
-      {1.005, 2, "1.00"},   // likewise
-      {0.5, 0, "0"},        //
-      {1.5, 0, "2"},        //
-      {2.5, 0, "2"},        //
+      {0.125, 2, "0.12"},  // exact tie: down to even
+      {0.375, 2, "0.38"},  // exact tie: up to even
+      {2.675, 2, "2.67"},  // binary value lies below the tie
+      {1.005, 2, "1.00"},  // likewise
+      {0.5, 0, "0"},       //
+      {1.5, 0, "2"},       //
+      {2.5, 0, "2"},       //
       {169386.0, 2, "169386.00"},
       {64.03695099999999, 6, "64.036951"},
-      {0.0000005, 6, "0.000000"},     // just below the tie in binary
+      {0.0000005, 6, "0.000000"},  // just below the tie in binary
       {0.00000050000000000000004, 6, "0.000001"},
       {-0.0000004, 6, "-0.000000"},  // the sign stays
       {-0.0, 2, "-0.00"},

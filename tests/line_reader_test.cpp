@@ -39,11 +39,15 @@ std::vector<Read> read_all(LineSource& source, int limit = 100) {
 }
 
 TEST(LineReader, SplitsAtLineFeedsWhateverTheBlockSize) {
-  const std::string input = "273740\r\n\n  q  \n\xE3\x80\x80" "12\nlast";
+  const std::string input =
+      "273740\r\n\n  q  \n\xE3\x80\x80"
+      "12\nlast";
+  // clang-format off
   const std::vector<Read> expected = {
       {Status::line, "273740\r"}, {Status::line, ""},     {Status::line, "  q  "},
       {Status::line, "\xE3\x80\x80" "12"}, {Status::line, "last"}, {Status::end_of_input, ""},
   };
+  // clang-format on
   for (std::size_t block = 1; block <= input.size() + 1; ++block) {
     for (const std::size_t buffer : {std::size_t{1}, std::size_t{3}, LineReader::block_size}) {
       ScriptedSource source(input, block);
@@ -57,6 +61,7 @@ TEST(LineReader, LinesHaveNoLengthLimit) {
   const std::string long_line(3 * LineReader::block_size + 17, '7');
   ScriptedSource source(long_line + "\n" + long_line);
   LineReader reader(source);
+  // clang-format off
   const std::vector<Read> expected = {
       {Status::line, long_line}, {Status::line, long_line}, {Status::end_of_input, ""}};
   EXPECT_EQ(read_all(reader), expected);
@@ -74,6 +79,7 @@ TEST(LineReader, InvalidTextDropsOnlyItsOwnLine) {
       {Status::invalid_text, "\xED\xA0\x80"},  // last line, no line feed
       {Status::end_of_input, ""},
   };
+  // clang-format on
   EXPECT_EQ(read_all(reader), expected);
 }
 

@@ -103,6 +103,7 @@ TEST(ParseNumber, SignedZeroAndTheWords) {
 }
 
 TEST(ParseNumber, RejectsEverythingElse) {
+  // clang-format off
   const char* rejected[] = {
       "", "+", "-", ".", "+.", "-.e1", "e5", "1e", "1e+", "1e-", "1e+-1", "1..2", "1.2.3", "--1", "+-1",
       "1-", "1_000", "1,5", "1 000", " 1", "1 ", "0x10", "0X1p3", "0b1", "1f", "1d", "12abc", "quit", "q",
@@ -111,6 +112,7 @@ TEST(ParseNumber, RejectsEverythingElse) {
       "\xEF\xBB\xBF" "1",  // a byte order mark before the number
       "1\xE3\x80\x80" "2",  // white space inside
   };
+  // clang-format on
   for (const char* text : rejected) {
     EXPECT_FALSE(parse_number(text).has_value()) << text;
   }

@@ -259,10 +259,11 @@ TEST(DialogueFaults, FailedWriteIsAFatalStopWherever) {
     const char* printing;  // a line's write failed
     const char* flushing;  // the prompt's flush failed
   };
-  for (const Case c : {Case{EPIPE, "failed printing to stdout: Broken pipe (os error 32)\n",
-                            "flushing stdout returned an error: code 32, category system: Broken pipe\n"},
-                       Case{ENOSPC, "failed printing to stdout: No space left on device (os error 28)\n",
-                            "flushing stdout returned an error: code 28, category system: No space left on device\n"}}) {
+  for (const Case c :
+       {Case{EPIPE, "failed printing to stdout: Broken pipe (os error 32)\n",
+             "flushing stdout returned an error: code 32, category system: Broken pipe\n"},
+        Case{ENOSPC, "failed printing to stdout: No space left on device (os error 28)\n",
+             "flushing stdout returned an error: code 28, category system: No space left on device\n"}}) {
     for (int at = 0; at < clean.writes; ++at) {
       Plan fault;
       fault.input = dialogue_input;
@@ -322,7 +323,8 @@ TEST(DialogueFaults, ReadFaultsAtEveryRead) {
     EXPECT_EQ(result.status, 101) << at;
     EXPECT_TRUE(result.output.ends_with("AD > ")) << "the read failed at a prompt, at " << at;
     EXPECT_TRUE(clean.run.output.starts_with(result.output)) << at;
-    EXPECT_NE(result.report.find("\nfailed reading from stdin: Input/output error (os error 5)\n"), std::string::npos)
+    EXPECT_NE(result.report.find("\nfailed reading from stdin: Input/output error (os error 5)\n"),
+              std::string::npos)
         << result.report;
   }
 }

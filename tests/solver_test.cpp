@@ -26,14 +26,14 @@ struct SolvedCase {
 
 TEST(SolveX, AnswersFromTheQuadraticRegionFirst) {
   const SolvedCase cases[] = {
-      {169386.0, 64.036951},       // the AD of x = 5: the falling-side root, not 5
-      {300000.0, 11.464527},       // rising-side root
-      {100000.0, 66.994134},       //
-      {0.0, 70.835552},            //
-      {-0.0, 70.835552},           //
-      {-1000000.0, 97.469734},     //
-      {apex_ad, 34.462679},        // D is exactly zero: x1 == x2
-      {205895.10078, 62.355357},   // x1 is 6.569999999999997, not above 6.57
+      {169386.0, 64.036951},      // the AD of x = 5: the falling-side root, not 5
+      {300000.0, 11.464527},      // rising-side root
+      {100000.0, 66.994134},      //
+      {0.0, 70.835552},           //
+      {-0.0, 70.835552},          //
+      {-1000000.0, 97.469734},    //
+      {apex_ad, 34.462679},       // D is exactly zero: x1 == x2
+      {205895.10078, 62.355357},  // x1 is 6.569999999999997, not above 6.57
   };
   for (const auto& c : cases) {
     const auto x = solve_x(c.ad);

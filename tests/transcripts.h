@@ -36,6 +36,7 @@ struct PipedDialogue {
   std::string output;  // everything after the start-up block
 };
 
+// clang-format off
 inline const std::vector<PipedDialogue> piped_dialogues = {
     {"quit word", "273740\r\n  300000\nq\n169386\n",
      prompt + "  x = 10.000000\n" + prompt + "  x = 11.464527\n" + prompt},
@@ -47,5 +48,6 @@ inline const std::vector<PipedDialogue> piped_dialogues = {
     {"byte order mark and Ctrl+Z are ordinary bytes", "\xEF\xBB\xBF" "1\n\x1A\n1e-400\n",
      prompt + not_a_number + prompt + not_a_number + prompt + "  x = 70.835552\n" + prompt},
 };
+// clang-format on
 
 }  // namespace ad::testing

@@ -9,6 +9,7 @@ namespace {
 using ad::is_valid_utf8;
 
 TEST(Utf8, AcceptsWellFormedText) {
+  // clang-format off
   const char* valid[] = {
       "",
       "273740\r",
@@ -22,6 +23,7 @@ TEST(Utf8, AcceptsWellFormedText) {
       "\xF0\x90\x80\x80",      // U+10000, smallest four-byte
       "\xF4\x8F\xBF\xBF",      // U+10FFFF, the last code point
   };
+  // clang-format on
   for (const char* text : valid) {
     EXPECT_TRUE(is_valid_utf8(text)) << text;
   }
@@ -29,6 +31,7 @@ TEST(Utf8, AcceptsWellFormedText) {
 }
 
 TEST(Utf8, RejectsMalformedText) {
+  // clang-format off
   const char* invalid[] = {
       "\x80",                  // stray continuation byte
       "a\xBF" "b",             //
@@ -49,6 +52,7 @@ TEST(Utf8, RejectsMalformedText) {
       "\xC2\xC2\xA0",          // a lead byte where a continuation belongs
       "12\xFF" "34",           //
   };
+  // clang-format on
   for (const char* text : invalid) {
     EXPECT_FALSE(is_valid_utf8(text)) << ::testing::PrintToString(std::string(text));
   }

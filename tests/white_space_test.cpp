@@ -9,12 +9,14 @@ namespace {
 using ad::trim_white_space;
 
 // Every White_Space code point, UTF-8 encoded.
+// clang-format off
 const char* const white_space[] = {
     "\t", "\n", "\v", "\f", "\r", " ", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
     "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
     "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
     "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
 };
+// clang-format on
 
 TEST(TrimWhiteSpace, RemovesEachWhiteSpaceCharacterAtBothEnds) {
   for (const char* ws : white_space) {
@@ -29,6 +31,7 @@ TEST(TrimWhiteSpace, KeepsEverythingElse) {
     const char* text;
     const char* trimmed;
   };
+  // clang-format off
   const Case cases[] = {
       {"  12  \r", "12"},
       {"\xE3\x80\x80" "273740" "\xE3\x80\x80", "273740"},
@@ -40,6 +43,7 @@ TEST(TrimWhiteSpace, KeepsEverythingElse) {
       {"\xE3\x81\x80", "\xE3\x81\x80"},                      // U+3040 shares U+3000's lead bytes
       {"", ""},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(trim_white_space(c.text), c.trimmed) << ::testing::PrintToString(std::string(c.text));
   }

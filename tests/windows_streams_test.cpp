@@ -33,7 +33,10 @@ TEST(WindowsText, ConvertsBetweenUtf16AndUtf8) {
   const std::wstring wide = ad::utf8_to_utf16(title);
   EXPECT_EQ(wide, L"AD \u53CD\u89E3 x \u8BA1\u7B97\u5668 \U0001F600");
   EXPECT_EQ(ad::utf16_to_utf8(wide), title);
-  EXPECT_EQ(ad::utf16_to_utf8(L"\u3000" L"12\u3000"), "\xE3\x80\x80" "12\xE3\x80\x80");
+  EXPECT_EQ(ad::utf16_to_utf8(L"\u3000"
+                              L"12\u3000"),
+            "\xE3\x80\x80"
+            "12\xE3\x80\x80");
   // Unpaired surrogates cannot be converted.
   EXPECT_FALSE(ad::utf16_to_utf8(std::wstring(L"1") + wchar_t(0xD800)).has_value());
   EXPECT_FALSE(ad::utf16_to_utf8(std::wstring(1, wchar_t(0xDC00)) + L"1").has_value());

@@ -14,8 +14,8 @@ std::string failed_printing_text(const IoError& error) {
 }
 
 std::string failed_flushing_text(const IoError& error) {
-  return "flushing stdout returned an error: code " + std::to_string(error.code) + ", category system: " +
-         error.description;
+  return "flushing stdout returned an error: code " + std::to_string(error.code) +
+         ", category system: " + error.description;
 }
 
 std::string failed_reading_text(const IoError& error) {

@@ -50,8 +50,8 @@ std::string format_shortest(double value) {
   const std::string scientific = to_text(buffer, value, std::chars_format::scientific);
   const std::size_t e = scientific.find('e');
   int exponent = 0;
-  std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), scientific.data() + scientific.size(),
-                  exponent);
+  std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'),
+                  scientific.data() + scientific.size(), exponent);
   std::string text;
   std::string digits;
   for (const char c : std::string_view(scientific).substr(0, e)) {

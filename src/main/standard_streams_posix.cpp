@@ -1,6 +1,7 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdint>
-#include <unistd.h>
 
 #include "main/dialogue.h"
 #include "main/line_reader.h"

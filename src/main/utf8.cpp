@@ -3,7 +3,9 @@
 namespace ad {
 namespace {
 
-bool in_range(unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; }
+bool in_range(unsigned char byte, unsigned char low, unsigned char high) {
+  return byte >= low && byte <= high;
+}
 
 // Length of the well-formed sequence at the front of bytes, or 0. The second
 // byte's range depends on the lead byte; that is what rules out overlong

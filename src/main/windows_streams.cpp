@@ -17,8 +17,8 @@ DWORD clamp_count(std::size_t size) { return static_cast<DWORD>(std::min(size, m
 IoError windows_error(DWORD code) {
   wchar_t* message = nullptr;
   const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-      0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
   std::wstring text(message != nullptr ? message : L"", length);
   LocalFree(message);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) {
@@ -36,13 +36,14 @@ std::optional<std::string> utf16_to_utf8(std::wstring_view text) {
     return std::string();
   }
   const int wide_size = static_cast<int>(text.size());
-  const int size =
-      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide_size, nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide_size, nullptr, 0,
+                                       nullptr, nullptr);
   if (size <= 0) {
     return std::nullopt;
   }
   std::string result(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide_size, result.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide_size, result.data(), size, nullptr,
+                      nullptr);
   return result;
 }
 
