@@ -216,6 +216,19 @@ DialogueResult run(Plan fault) {
 
 const std::string dialogue_input = "273740\nabc\n500000\n  q  \n";
 
+enum class Call { read, write };
+
+// The dialogue with one fault at call number `at` of the given kind.
+Plan fault_at(Call call, int at, int error, bool sticky = false) {
+  Plan fault;
+  fault.input = dialogue_input;
+  fault.on_write = call == Call::write;
+  fault.at = at;
+  fault.error = error;
+  fault.sticky = sticky;
+  return fault;
+}
+
 struct Baseline {
   DialogueResult run;
   int reads;
@@ -239,11 +252,7 @@ TEST(DialogueFaults, RetriedWriteFaultsLeaveTheDialogueUnharmed) {
   ASSERT_EQ(clean.run.status, 0);
   for (const int error : {EINTR, EAGAIN, 0 /* short write */}) {
     for (int at = 0; at < clean.writes; ++at) {
-      Plan fault;
-      fault.input = dialogue_input;
-      fault.at = at;
-      fault.error = error;
-      const DialogueResult result = run(fault);
+      const DialogueResult result = run(fault_at(Call::write, at, error));
       EXPECT_EQ(result.status, 0) << "errno " << error << " at write " << at;
       EXPECT_EQ(result.output, clean.run.output) << "errno " << error << " at write " << at;
       EXPECT_EQ(result.report, "");
@@ -265,12 +274,7 @@ TEST(DialogueFaults, FailedWriteIsAFatalStopWherever) {
         Case{ENOSPC, "failed printing to stdout: No space left on device (os error 28)\n",
              "flushing stdout returned an error: code 28, category system: No space left on device\n"}}) {
     for (int at = 0; at < clean.writes; ++at) {
-      Plan fault;
-      fault.input = dialogue_input;
-      fault.at = at;
-      fault.error = c.error;
-      fault.sticky = true;
-      const DialogueResult result = run(fault);
+      const DialogueResult result = run(fault_at(Call::write, at, c.error, true));
       EXPECT_EQ(result.status, 101) << c.printing << " at write " << at;
       // Everything before the failed write went out once; nothing after.
       EXPECT_TRUE(clean.run.output.starts_with(result.output)) << at;
@@ -286,12 +290,7 @@ TEST(DialogueFaults, StandardOutputThatDisappearsIsDroppedSilently) {
   using namespace dialogue_faults;
   const Baseline clean = clean_run();
   for (int at = 0; at < clean.writes; ++at) {
-    Plan fault;
-    fault.input = dialogue_input;
-    fault.at = at;
-    fault.error = EBADF;
-    fault.sticky = true;
-    const DialogueResult result = run(fault);
+    const DialogueResult result = run(fault_at(Call::write, at, EBADF, true));
     EXPECT_EQ(result.status, 0) << at;
     EXPECT_EQ(result.report, "") << at;
     EXPECT_TRUE(clean.run.output.starts_with(result.output)) << at;
@@ -305,21 +304,11 @@ TEST(DialogueFaults, ReadFaultsAtEveryRead) {
   ASSERT_GT(clean.reads, 3);
   for (int at = 0; at < clean.reads; ++at) {
     for (const int error : {EINTR, EAGAIN}) {
-      Plan fault;
-      fault.input = dialogue_input;
-      fault.on_write = false;
-      fault.at = at;
-      fault.error = error;
-      const DialogueResult result = run(fault);
+      const DialogueResult result = run(fault_at(Call::read, at, error));
       EXPECT_EQ(result.status, 0) << "errno " << error << " at read " << at;
       EXPECT_EQ(result.output, clean.run.output) << "errno " << error << " at read " << at;
     }
-    Plan fault;
-    fault.input = dialogue_input;
-    fault.on_write = false;
-    fault.at = at;
-    fault.error = EIO;
-    const DialogueResult result = run(fault);
+    const DialogueResult result = run(fault_at(Call::read, at, EIO));
     EXPECT_EQ(result.status, 101) << at;
     EXPECT_TRUE(result.output.ends_with("AD > ")) << "the read failed at a prompt, at " << at;
     EXPECT_TRUE(clean.run.output.starts_with(result.output)) << at;
