@@ -12,6 +12,7 @@ Needs cc, cat and GNU time (Debian: apt-get install time).
 import argparse
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -19,6 +20,15 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+# With two or more cores, the measured program gets a core of its own and the
+# two cat processes share another, so that the scheduler's placement of three
+# processes on few cores does not decide the result.
+if shutil.which("taskset") and (os.cpu_count() or 1) >= 2:
+    PIN_PROGRAM = ["taskset", "-c", "1"]
+    PIN_HELPERS = ["taskset", "-c", "0"]
+else:
+    PIN_PROGRAM = PIN_HELPERS = []
 ROOT = os.path.dirname(HERE)
 
 
@@ -40,10 +50,10 @@ def timed_pipe(program, input_path):
     (user + system) that program itself used in it."""
     start = time.perf_counter()
     with open(input_path, "rb") as source, open(os.devnull, "wb") as sink:
-        feeder = subprocess.Popen(["cat"], stdin=source, stdout=subprocess.PIPE)
-        prog = subprocess.Popen([program], stdin=feeder.stdout, stdout=subprocess.PIPE)
+        feeder = subprocess.Popen(PIN_HELPERS + ["cat"], stdin=source, stdout=subprocess.PIPE)
+        prog = subprocess.Popen(PIN_PROGRAM + [program], stdin=feeder.stdout, stdout=subprocess.PIPE)
         feeder.stdout.close()
-        reader = subprocess.Popen(["cat"], stdin=prog.stdout, stdout=sink)
+        reader = subprocess.Popen(PIN_HELPERS + ["cat"], stdin=prog.stdout, stdout=sink)
         prog.stdout.close()
         _, status, usage = os.wait4(prog.pid, 0)
         for p in (feeder, reader):

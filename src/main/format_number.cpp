@@ -1,8 +1,10 @@
 #include "main/format_number.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -36,6 +38,60 @@ std::string to_text(std::span<char> buffer, double value, Options... options) {
   const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, options...);
   // The buffers cover every finite double, so to_chars cannot run short.
   return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
+// The fixed form of the values the calculator prints, without the general
+// algorithm's tables: for |value| < 2^53 and up to 9 decimals, value is
+// m * 2^e exactly (m < 2^53, e <= 0), so value * 10^digits = m * 10^digits * 2^e
+// is an exact 128-bit integer shifted right, rounded here, ties to even.
+__extension__ typedef unsigned __int128 uint128;
+
+constexpr int max_small_digits = 9;
+constexpr std::array<std::uint64_t, max_small_digits + 1> powers_of_ten = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+std::optional<std::string> format_fixed_small(double value, int digits) {
+  if (!(std::fabs(value) < 0x1p53) || digits > max_small_digits) {
+    return std::nullopt;
+  }
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased_exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = 1074;  // subnormal: value = mantissa * 2^-1074
+  if (biased_exponent != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    shift = 1075 - biased_exponent;  // >= 1 below 2^53
+  }
+  const uint128 scaled = static_cast<uint128>(mantissa) * powers_of_ten[static_cast<std::size_t>(digits)];
+  uint128 rounded = 0;  // from 2^128 down, scaled (< 2^83) is below half a unit
+  if (shift < 128) {
+    rounded = scaled >> shift;
+    const uint128 remainder = scaled - (rounded << shift);
+    const uint128 half = static_cast<uint128>(1) << (shift - 1);
+    if (remainder > half || (remainder == half && (rounded & 1) != 0)) {
+      ++rounded;
+    }
+  }
+  const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(digits)];
+  const auto integer_part = static_cast<std::uint64_t>(rounded / unit);
+  const auto fraction_part = static_cast<std::uint64_t>(rounded % unit);
+
+  std::array<char, 1 + 20 + 1 + max_small_digits> buffer;
+  char* out = buffer.data();
+  if (std::signbit(value)) {
+    *out++ = '-';
+  }
+  out = std::to_chars(out, buffer.data() + buffer.size(), integer_part).ptr;
+  if (digits > 0) {
+    *out++ = '.';
+    char* fraction_end = out + digits;
+    std::uint64_t rest = fraction_part;
+    for (char* p = fraction_end; p != out; rest /= 10) {  // leading zeros kept
+      *--p = static_cast<char>('0' + rest % 10);
+    }
+    out = fraction_end;
+  }
+  return std::string(buffer.data(), out);
 }
 
 }  // namespace
@@ -82,6 +138,9 @@ std::string format_fixed(double value, int digits) {
     return *special;
   }
   digits = digits < 0 ? 0 : digits;
+  if (auto small = format_fixed_small(value, digits)) {
+    return *small;
+  }
   if (digits <= max_local_digits) {
     std::array<char, max_integer_text + max_local_digits> buffer;
     return to_text(buffer, value, std::chars_format::fixed, digits);
