@@ -10,16 +10,24 @@ namespace ad {
 
 bool is_quit_word(std::string_view trimmed) { return trimmed == "q" || trimmed == "Q"; }
 
-std::string answer_line(std::string_view trimmed) {
+void answer_line(std::string_view trimmed, std::string& line) {
   const std::optional<double> ad = parse_number(trimmed);
+  const std::optional<double> x = ad ? solve_x(*ad) : std::nullopt;
   if (!ad) {
-    return std::string(not_a_number_line);
+    line.assign(not_a_number_line);
+  } else if (!x) {
+    line.assign(no_solution_line);
+  } else {
+    line.assign(answer_prefix);
+    line += format_fixed(*x, 6);
+    line += '\n';
   }
-  const std::optional<double> x = solve_x(*ad);
-  if (!x) {
-    return std::string(no_solution_line);
-  }
-  return std::string(answer_prefix) + format_fixed(*x, 6) + "\n";
+}
+
+std::string answer_line(std::string_view trimmed) {
+  std::string line;
+  answer_line(trimmed, line);
+  return line;
 }
 
 }  // namespace ad

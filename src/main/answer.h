@@ -18,4 +18,8 @@ bool is_quit_word(std::string_view trimmed);
 // no-solution line.
 std::string answer_line(std::string_view trimmed);
 
+// The same line written into `line`, whose storage is reused from one call
+// to the next.
+void answer_line(std::string_view trimmed, std::string& line);
+
 }  // namespace ad

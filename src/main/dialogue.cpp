@@ -24,7 +24,8 @@ LineSource::Status read_line_or_stop(LineSource& input, std::string& line,
 }
 
 void prompt_loop(LineSource& input, LineBufferedOutput& out) {
-  std::string line;
+  std::string line;  // storage reused by every pass
+  std::string answer;
   for (;;) {
     out.print(prompt_text);
     out.flush();
@@ -42,7 +43,8 @@ void prompt_loop(LineSource& input, LineBufferedOutput& out) {
     if (is_quit_word(trimmed)) {
       return;
     }
-    out.print(answer_line(trimmed));
+    answer_line(trimmed, answer);
+    out.print(answer);
   }
 }
 

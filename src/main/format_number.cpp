@@ -73,8 +73,15 @@ std::optional<std::string> format_fixed_small(double value, int digits) {
     }
   }
   const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(digits)];
-  const auto integer_part = static_cast<std::uint64_t>(rounded / unit);
-  const auto fraction_part = static_cast<std::uint64_t>(rounded % unit);
+  std::uint64_t integer_part = 0;
+  std::uint64_t fraction_part = 0;
+  if (rounded >> 64 == 0) {  // 64-bit division where it suffices
+    integer_part = static_cast<std::uint64_t>(rounded) / unit;
+    fraction_part = static_cast<std::uint64_t>(rounded) % unit;
+  } else {
+    integer_part = static_cast<std::uint64_t>(rounded / unit);
+    fraction_part = static_cast<std::uint64_t>(rounded % unit);
+  }
 
   std::array<char, 1 + 20 + 1 + max_small_digits> buffer;
   char* out = buffer.data();

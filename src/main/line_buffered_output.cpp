@@ -10,9 +10,14 @@ void LineBufferedOutput::print(std::string_view text, std::source_location where
     pending_.append(text);
     return;
   }
-  pending_.append(text.substr(0, last_feed + 1));
   IoError error;
-  const bool written = sink_.write(pending_, error);
+  bool written = false;
+  if (pending_.empty()) {  // the common case: whole lines, written straight from text
+    written = sink_.write(text.substr(0, last_feed + 1), error);
+  } else {
+    pending_.append(text.substr(0, last_feed + 1));
+    written = sink_.write(pending_, error);
+  }
   pending_.assign(text.substr(last_feed + 1));
   if (!written) {
     throw FatalStop(failed_printing_text(error), where);
