@@ -36,7 +36,7 @@ void prompt_loop(LineSource& input, LineBufferedOutput& out) {
         out.print(not_a_number_line);
         continue;
       case LineSource::Status::line:
-      case LineSource::Status::failed:
+      case LineSource::Status::failed:  // already a fatal stop in read_line_or_stop
         break;
     }
     const std::string_view trimmed = trim_white_space(line);
