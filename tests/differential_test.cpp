@@ -38,14 +38,15 @@ std::string printf_text(const char* format, auto... args) {
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-// Finite doubles from every part of the range: random bit patterns, and
-// values with few binary fraction digits, which make exact decimal ties.
+// Finite doubles from every part of the range: random bit patterns, values
+// with few binary fraction digits, which make exact decimal ties, and random
+// significands in every binade around 2^53.
 class DoubleSource {
  public:
   explicit DoubleSource(std::uint64_t seed) : rng_(seed) {}
 
   double next() {
-    switch (rng_() % 3) {
+    switch (rng_() % 4) {
       case 0: {
         double value;
         do {
@@ -58,6 +59,10 @@ class DoubleSource {
         const double whole = static_cast<double>(rng_() % 2000000) - 1000000.0;
         const int shift = 1 + static_cast<int>(rng_() % 24);
         return whole + std::ldexp(static_cast<double>(rng_() % (1u << shift)), -shift);
+      }
+      case 3: {  // every binade from 2^-30 to 2^70, the fast paths' edges among them
+        const double significand = 1.0 + static_cast<double>(rng_() >> 12) * 0x1p-52;
+        return std::ldexp(rng_() % 2 ? significand : -significand, static_cast<int>(rng_() % 100) - 30);
       }
       default: {  // moderate magnitudes, where the answers live
         std::uniform_real_distribution<double> uniform(-1e7, 1e7);

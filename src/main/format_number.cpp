@@ -60,11 +60,13 @@ std::optional<std::string> format_fixed_small(double value, int digits) {
   int shift = 1074;  // subnormal: value = mantissa * 2^-1074
   if (biased_exponent != 0) {
     mantissa |= std::uint64_t{1} << 52;
-    shift = 1075 - biased_exponent;  // >= 1 below 2^53
+    shift = 1075 - biased_exponent;  // 0 for [2^52, 2^53), where every double is an integer
   }
   const uint128 scaled = static_cast<uint128>(mantissa) * powers_of_ten[static_cast<std::size_t>(digits)];
   uint128 rounded = 0;  // from 2^128 down, scaled (< 2^83) is below half a unit
-  if (shift < 128) {
+  if (shift == 0) {
+    rounded = scaled;
+  } else if (shift < 128) {
     rounded = scaled >> shift;
     const uint128 remainder = scaled - (rounded << shift);
     const uint128 half = static_cast<uint128>(1) << (shift - 1);
