@@ -1,7 +1,8 @@
 // The line reader fed the same bytes in blocks of every size that the input
-// chooses: the lines must not depend on where the blocks split, and must be
-// the line-feed-separated pieces, each flagged by whether it is UTF-8.
+// chooses: what each line means must not depend on where the blocks split,
+// and must be what the line-feed-separated piece means as a whole text.
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "line_oracle.h"
 #include "main/line_reader.h"
-#include "main/utf8.h"
 
 namespace {
 
@@ -35,39 +36,27 @@ class ChunkedSource final : public ad::ByteSource {
   std::size_t next_ = 0;
 };
 
-struct Line {
-  bool valid;
-  std::string text;
-  bool operator==(const Line&) const = default;
-};
-
-std::vector<Line> read_lines(std::string_view text, std::vector<std::size_t> sizes, std::size_t buffer_size) {
-  ChunkedSource source(text, std::move(sizes));
-  ad::LineReader reader(source, buffer_size);
-  std::vector<Line> lines;
-  std::string line;
-  for (;;) {
-    const auto result = reader.read_line(line);
-    if (result.status == ad::LineSource::Status::end_of_input) {
-      return lines;
-    }
-    if (result.status == ad::LineSource::Status::failed || lines.size() > text.size()) {
-      std::fprintf(stderr, "property violated: reader failed or never ended\n");
-      std::abort();
-    }
-    lines.push_back({result.status == ad::LineSource::Status::line, line});
+void check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "property violated: %s\n", what);
+    std::abort();
   }
 }
 
-std::vector<Line> split(std::string_view text) {
-  std::vector<Line> lines;
-  while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    const std::string_view piece = text.substr(0, feed);
-    lines.push_back({ad::is_valid_utf8(piece), std::string(piece)});
-    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
+void check_lines(std::string_view text, std::vector<std::size_t> sizes, std::size_t buffer_size) {
+  ChunkedSource source(text, std::move(sizes));
+  auto reader = std::make_unique<ad::LineReader>(source, buffer_size);  // 64 KiB: on the heap
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t feed = rest.find('\n');
+    const std::string_view piece = rest.substr(0, feed);
+    rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
+    const auto result = reader->read_line();
+    check(result.status == ad::LineSource::Status::line, "a line for every piece");
+    check(ad::fuzzing::same_meaning(result.line, ad::fuzzing::whole_line_meaning(piece)),
+          "a line means what its whole text means, wherever the blocks split");
   }
-  return lines;
+  check(reader->read_line().status == ad::LineSource::Status::end_of_input, "then the end of input");
 }
 
 }  // namespace
@@ -81,11 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t buffer_size = 1 + data[2] % 64;
   const std::string_view text(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-  const std::vector<Line> expected = split(text);
-  if (read_lines(text, sizes, buffer_size) != expected ||
-      read_lines(text, {text.size() + 1}, 1 << 16) != expected || read_lines(text, {1}, 1) != expected) {
-    std::fprintf(stderr, "property violated: lines depend on the block sizes\n");
-    std::abort();
-  }
+  check_lines(text, sizes, buffer_size);
+  check_lines(text, {text.size() + 1}, ad::LineReader::block_size);
+  check_lines(text, {1}, 1);
   return 0;
 }

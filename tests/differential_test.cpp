@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_streams.h"
@@ -25,6 +27,8 @@
 #include "transcripts.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 std::size_t scaled(std::size_t count) {
   const char* scale = std::getenv("AD_DIFFERENTIAL_SCALE");
@@ -385,23 +389,11 @@ class LineSource {
         break;
       }
       case 5: {
-        static const char* const words[] = {"inf",
-                                            "-INF",
-                                            "Infinity",
-                                            "nan",
-                                            "qq",
-                                            "quit",
-                                            "1e",
-                                            ".",
-                                            "+",
-                                            "0x1",
-                                            "1 000",
-                                            "q ",
-                                            "\xED\xA0\x80",
-                                            "\xC0\xAF",
-                                            "1\x00"
-                                            "2"};
-        core = words[rng_() % std::size(words)];
+        static constexpr std::string_view words[] = {
+            "inf", "-INF", "Infinity", "nan", "qq", "quit", "1e", ".", "+", "0x1", "1 000", "q ",
+            "\xED\xA0\x80", "\xC0\xAF", "1\0" "2"sv, "\0"sv,
+        };
+        core = std::string(words[rng_() % std::size(words)]);
         break;
       }
       case 6:
@@ -419,32 +411,57 @@ class LineSource {
   std::mt19937_64 rng_;
 };
 
+// One dialogue of up to 100 model lines: the input, and what the model says
+// the program must print for it.
+struct ModelDialogue {
+  std::string input;
+  std::string expected;
+};
+
+ModelDialogue model_dialogue(LineSource& lines) {
+  ModelDialogue dialogue{"", ad::testing::start_up};
+  for (int i = 0; i < 100; ++i) {
+    const std::string line = lines.next();
+    dialogue.input += line + "\n";
+    dialogue.expected += ad::testing::prompt;
+    const auto answer = model_answer(line);
+    if (!answer) {
+      break;
+    }
+    dialogue.expected += *answer;
+    if (i == 99) {
+      dialogue.expected += ad::testing::prompt;  // end of input
+    }
+  }
+  return dialogue;
+}
+
+std::string run_in_blocks(const std::string& input, std::size_t block) {
+  ad::testing::ScriptedSource source(input, block);
+  auto reader = std::make_unique<ad::LineReader>(source);
+  ad::testing::RecordingSink out;
+  ad::testing::RecordingSink err;
+  EXPECT_EQ(ad::run_dialogue(*reader, out, err, 1), 0);
+  return out.text;
+}
+
 TEST(Differential, PromptLoopMatchesTheModel) {
   LineSource lines(4);
   std::mt19937_64 rng(5);
   const std::size_t dialogues = scaled(600);
   for (std::size_t d = 0; d < dialogues; ++d) {
-    std::string input;
-    std::string expected = ad::testing::start_up;
-    for (int i = 0; i < 100; ++i) {
-      const std::string line = lines.next();
-      input += line + "\n";
-      expected += ad::testing::prompt;
-      const auto answer = model_answer(line);
-      if (!answer) {
-        break;
-      }
-      expected += *answer;
-      if (i == 99) {
-        expected += ad::testing::prompt;  // end of input
-      }
-    }
-    ad::testing::ScriptedSource source(input, 1 + rng() % 5000);
-    ad::LineReader reader(source);
-    ad::testing::RecordingSink out;
-    ad::testing::RecordingSink err;
-    ASSERT_EQ(ad::run_dialogue(reader, out, err, 1), 0);
-    ASSERT_EQ(out.text, expected) << "dialogue " << d;
+    const ModelDialogue dialogue = model_dialogue(lines);
+    ASSERT_EQ(run_in_blocks(dialogue.input, 1 + rng() % 5000), dialogue.expected) << "dialogue " << d;
+  }
+}
+
+// Block boundaries inside every kind of token: each block size from 1 up.
+TEST(Differential, PromptLoopMatchesTheModelAtEveryBlockSize) {
+  LineSource lines(6);
+  const std::size_t largest = scaled(64);
+  for (std::size_t block = 1; block <= largest; ++block) {
+    const ModelDialogue dialogue = model_dialogue(lines);
+    ASSERT_EQ(run_in_blocks(dialogue.input, block), dialogue.expected) << "block size " << block;
   }
 }
 

@@ -5,28 +5,28 @@
 #include "inverse/solver.h"
 #include "main/format_number.h"
 #include "main/parse_number.h"
+#include "main/texts.h"
 
 namespace ad {
 
-bool is_quit_word(std::string_view trimmed) { return trimmed == "q" || trimmed == "Q"; }
-
-void answer_line(std::string_view trimmed, std::string& line) {
-  const std::optional<double> ad = parse_number(trimmed);
-  const std::optional<double> x = ad ? solve_x(*ad) : std::nullopt;
-  if (!ad) {
-    line.assign(not_a_number_line);
-  } else if (!x) {
-    line.assign(no_solution_line);
-  } else {
-    line.assign(answer_prefix);
-    line += format_fixed(*x, 6);
-    line += '\n';
+void answer_line(double ad, std::string& line) {
+  const std::optional<double> x = solve_x(ad);
+  if (!x) {
+    line.assign(texts::no_solution_line);
+    return;
   }
+  line.assign(texts::answer_prefix);
+  line += format_fixed(*x, 6);
+  line += '\n';
 }
 
 std::string answer_line(std::string_view trimmed) {
   std::string line;
-  answer_line(trimmed, line);
+  if (const std::optional<double> ad = parse_number(trimmed)) {
+    answer_line(*ad, line);
+  } else {
+    line.assign(texts::not_a_number_line);
+  }
   return line;
 }
 

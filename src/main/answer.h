@@ -1,4 +1,4 @@
-// The answer to one input line: what the prompt loop prints for it.
+// The answer to one number typed at the prompt: what the prompt loop prints.
 #pragma once
 
 #include <string>
@@ -6,20 +6,12 @@
 
 namespace ad {
 
-inline constexpr std::string_view not_a_number_line = "  无效输入，请输入数字\n";
-inline constexpr std::string_view no_solution_line = "  无解，该 AD 值超出曲线范围\n";
-inline constexpr std::string_view answer_prefix = "  x = ";
+// The answer to the AD value `ad`: "  x = " and x with six decimals, or the
+// no-solution line, written into `line` (whose storage is reused).
+void answer_line(double ad, std::string& line);
 
-// True for exactly "q" and exactly "Q".
-bool is_quit_word(std::string_view trimmed);
-
-// The line printed for a trimmed input text that is not a quit word: the
-// answer "  x = " with six decimals, the not-a-number line, or the
-// no-solution line.
+// The line printed for a whole trimmed text that is not a quit word: the
+// answer to its number, or the not-a-number line.
 std::string answer_line(std::string_view trimmed);
-
-// The same line written into `line`, whose storage is reused from one call
-// to the next.
-void answer_line(std::string_view trimmed, std::string& line);
 
 }  // namespace ad

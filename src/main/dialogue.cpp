@@ -1,50 +1,66 @@
 #include "main/dialogue.h"
 
-#include <source_location>
+#include <exception>
 #include <string>
 
 #include "main/answer.h"
 #include "main/fatal_stop.h"
 #include "main/line_buffered_output.h"
 #include "main/self_test.h"
-#include "main/white_space.h"
+#include "main/texts.h"
 
 namespace ad {
 namespace {
 
 // Reads the next line; an operating-system error is a fatal stop located at
 // the caller.
-LineSource::Status read_line_or_stop(LineSource& input, std::string& line,
-                                     std::source_location where = std::source_location::current()) {
-  const LineSource::Result result = input.read_line(line);
+LineSource::Result read_line_or_stop(LineSource& input, SourceLocation where = SourceLocation::current()) {
+  LineSource::Result result = input.read_line();
   if (result.status == LineSource::Status::failed) {
     throw FatalStop(failed_reading_text(result.error), where);
   }
-  return result.status;
+  return result;
 }
 
 void prompt_loop(LineSource& input, LineBufferedOutput& out) {
-  std::string line;  // storage reused by every pass
-  std::string answer;
+  std::string answer;  // storage reused by every pass
   for (;;) {
-    out.print(prompt_text);
+    out.print(texts::prompt);
     out.flush();
-    switch (read_line_or_stop(input, line)) {
-      case LineSource::Status::end_of_input:
-        return;
-      case LineSource::Status::invalid_text:
-        out.print(not_a_number_line);
-        continue;
-      case LineSource::Status::line:
-      case LineSource::Status::failed:  // already a fatal stop in read_line_or_stop
-        break;
-    }
-    const std::string_view trimmed = trim_white_space(line);
-    if (is_quit_word(trimmed)) {
+    const LineSource::Result result = read_line_or_stop(input);
+    if (result.status == LineSource::Status::end_of_input) {
       return;
     }
-    answer_line(trimmed, answer);
-    out.print(answer);
+    switch (result.line.kind) {
+      case ScannedLine::Kind::quit:
+        return;
+      case ScannedLine::Kind::not_a_number:
+        out.print(texts::not_a_number_line);
+        break;
+      case ScannedLine::Kind::number:
+        answer_line(result.line.value, answer);
+        out.print(answer);
+        break;
+    }
+  }
+}
+
+void run_start_up_and_loop(LineSource& input, LineBufferedOutput& out) {
+  out.print(texts::title_line);
+  out.print(texts::rule_line);
+  print_self_test(out);
+  out.print("\n");
+  out.print(texts::rule_line);
+  out.print(texts::loop_header_line);
+  prompt_loop(input, out);
+}
+
+void report(const FatalStop& stop, ByteSink& error, std::uint64_t thread_id) noexcept {
+  IoError ignored;
+  try {
+    error.write(fatal_stop_report(stop, thread_id), ignored);
+  } catch (...) {
+    error.write(fatal_stop_fallback_report, ignored);  // no memory even for the report
   }
 }
 
@@ -54,16 +70,18 @@ int run_dialogue(LineSource& input, ByteSink& output, ByteSink& error, std::uint
   LineBufferedOutput out(output);
   int status = 0;
   try {
-    out.print(title_line);
-    out.print(rule_line);
-    print_self_test(out);
-    out.print("\n");
-    out.print(rule_line);
-    out.print(loop_header_line);
-    prompt_loop(input, out);
+    run_start_up_and_loop(input, out);
   } catch (const FatalStop& stop) {
-    IoError ignored;
-    error.write(fatal_stop_report(stop, thread_id), ignored);
+    report(stop, error, thread_id);
+    status = fatal_stop_status;
+  } catch (...) {
+    try {
+      report(FatalStop(unexpected_failure_text(std::current_exception()), SourceLocation::current()), error,
+             thread_id);
+    } catch (...) {
+      IoError ignored;
+      error.write(fatal_stop_fallback_report, ignored);
+    }
     status = fatal_stop_status;
   }
   out.flush_ignoring_errors();

@@ -4,7 +4,7 @@
 
 namespace ad {
 
-void LineBufferedOutput::print(std::string_view text, std::source_location where) {
+void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
   const std::size_t last_feed = text.rfind('\n');
   if (last_feed == std::string_view::npos) {
     pending_.append(text);
@@ -24,7 +24,7 @@ void LineBufferedOutput::print(std::string_view text, std::source_location where
   }
 }
 
-void LineBufferedOutput::flush(std::source_location where) {
+void LineBufferedOutput::flush(SourceLocation where) {
   if (pending_.empty()) {
     return;
   }

@@ -7,10 +7,10 @@
 // dropped, never sent twice.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
+#include "main/source_location.h"
 #include "main/streams.h"
 
 namespace ad {
@@ -19,8 +19,8 @@ class LineBufferedOutput {
  public:
   explicit LineBufferedOutput(ByteSink& sink) : sink_(sink) {}
 
-  void print(std::string_view text, std::source_location where = std::source_location::current());
-  void flush(std::source_location where = std::source_location::current());
+  void print(std::string_view text, SourceLocation where = SourceLocation::current());
+  void flush(SourceLocation where = SourceLocation::current());
   // Sends whatever is held, ignoring errors: the last act before exit.
   void flush_ignoring_errors() noexcept;
 

@@ -2,47 +2,33 @@
 
 #include <algorithm>
 
-#include "main/utf8.h"
-
 namespace ad {
-namespace {
-
-LineSource::Result checked(const std::string& line) {
-  return {is_valid_utf8(line) ? LineSource::Status::line : LineSource::Status::invalid_text, {}};
-}
-
-}  // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
-    : source_(source), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+    : source_(source), buffer_size_(std::clamp<std::size_t>(buffer_size, 1, block_size)) {}
 
-LineSource::Result LineReader::read_line(std::string& line) {
-  line.clear();
+LineSource::Result LineReader::read_line() {
   for (;;) {
-    const char* first = buffer_.data() + begin_;
-    const char* last = buffer_.data() + end_;
-    const char* feed = std::find(first, last, '\n');
-    line.append(first, feed);
-    if (feed != last) {
-      begin_ = static_cast<std::size_t>(feed - buffer_.data()) + 1;
-      return checked(line);
+    if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
+      return {Status::line, *line, {}};
     }
-    begin_ = end_ = 0;
-
     if (at_end_) {
-      return line.empty() ? Result{Status::end_of_input, {}} : checked(line);
+      if (scanner_.in_line()) {
+        return {Status::line, scanner_.finish(), {}};
+      }
+      return {Status::end_of_input, {}, {}};
     }
-    ByteSource::Block block = source_.read(buffer_);
+    ByteSource::Block block = source_.read(std::span<char>(buffer_.data(), buffer_size_));
     switch (block.status) {
       case ByteSource::Status::data:
-        end_ = block.size;
+        unread_ = std::string_view(buffer_.data(), block.size);
         break;
       case ByteSource::Status::end_of_input:
         at_end_ = true;
         break;
       case ByteSource::Status::failed:
-        line.clear();
-        return {Status::failed, std::move(block.error)};
+        scanner_.finish();  // the partial line is dropped
+        return {Status::failed, {}, std::move(block.error)};
     }
   }
 }

@@ -1,10 +1,12 @@
-// Splits the blocks of a ByteSource into lines at line feeds. A line has no
-// length limit; bytes after a line feed stay for the next line; a last line
-// without a line feed is still a line. Every line is checked to be UTF-8.
+// Reads input lines from the blocks of a ByteSource, each line scanned as its
+// bytes arrive: a line has no length limit, and memory stays one block and
+// the scanner's bounded state however long it is. Bytes after a line feed
+// stay for the next line; a last line without a line feed is still a line.
 #pragma once
 
-#include <vector>
+#include <array>
 
+#include "main/line_scanner.h"
 #include "main/streams.h"
 
 namespace ad {
@@ -13,15 +15,17 @@ class LineReader final : public LineSource {
  public:
   static constexpr std::size_t block_size = 64 * 1024;
 
+  // buffer_size (1 to block_size) limits how much one read asks for.
   explicit LineReader(ByteSource& source, std::size_t buffer_size = block_size);
-  Result read_line(std::string& line) override;
+  Result read_line() override;
 
  private:
   ByteSource& source_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
-  std::size_t end_ = 0;
-  bool at_end_ = false;  // the source has reported end of input
+  std::size_t buffer_size_;
+  std::array<char, block_size> buffer_;
+  std::string_view unread_;  // inside buffer_
+  bool at_end_ = false;      // the source has reported end of input
+  LineScanner scanner_;
 };
 
 }  // namespace ad

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "curve/ad_model.h"
 #include "inverse/solver.h"
-#include "main/answer.h"
 #include "main/format_number.h"
+#include "main/texts.h"
 
 namespace ad {
 namespace {
@@ -19,26 +21,33 @@ struct SampleCase {
 };
 
 constexpr std::array<SampleCase, 2> sample_cases = {{
-    {"测试三次方程区域 (x <= 6.57):", 5.0, ad_cubic},
-    {"测试二次方程区域 (x > 6.57):", 10.0, ad_quadratic},
+    {texts::cubic_region_header, 5.0, ad_cubic},
+    {texts::quadratic_region_header, 10.0, ad_quadratic},
 }};
+
+std::string line(std::string_view label, const std::string& value) {
+  std::string text(label);
+  text += value;
+  text += '\n';
+  return text;
+}
 
 }  // namespace
 
 void print_self_test(LineBufferedOutput& out) {
   for (const SampleCase& sample : sample_cases) {
     out.print("\n");
-    out.print(std::string(sample.header) + "\n");
+    out.print(line(sample.header, ""));
     const double ad = sample.forward(sample.x);
-    out.print("  原始 x = " + format_shortest(sample.x) + "\n");
-    out.print("  计算 AD = " + format_fixed(ad, 2) + "\n");
+    out.print(line(texts::sample_x_label, format_shortest(sample.x)));
+    out.print(line(texts::computed_ad_label, format_fixed(ad, 2)));
     // Both sample ADs lie below the quadratic's apex, where solve_x always
     // answers; a missing answer would print as the no-solution line.
     if (const std::optional<double> xs = solve_x(ad)) {
-      out.print("  反解 x = " + format_fixed(*xs, 6) + "\n");
-      out.print("  误差 = " + format_fixed(std::fabs(*xs - sample.x), 6) + "\n");
+      out.print(line(texts::solved_x_label, format_fixed(*xs, 6)));
+      out.print(line(texts::error_label, format_fixed(std::fabs(*xs - sample.x), 6)));
     } else {
-      out.print(std::string(no_solution_line));
+      out.print(texts::no_solution_line);
     }
   }
 }

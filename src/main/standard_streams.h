@@ -1,11 +1,29 @@
 // The process's real standard streams, one implementation per operating
-// system.
+// system. The objects behind them have static storage: opening them
+// allocates nothing.
 #pragma once
+
+#include <cstdint>
+
+#include "main/streams.h"
 
 namespace ad {
 
-// Runs the dialogue on standard input, output and error and returns the
-// process's exit status.
-int run_on_standard_streams();
+class StandardStreams {
+ public:
+  // Prepares the process's streams for the dialogue (signal dispositions on
+  // POSIX, the console's input mode on Windows) ...
+  StandardStreams();
+  // ... and puts back what it changed.
+  ~StandardStreams();
+  StandardStreams(const StandardStreams&) = delete;
+  StandardStreams& operator=(const StandardStreams&) = delete;
+
+  LineSource& input();
+  ByteSink& output();
+  ByteSink& error();
+  // The operating system's id of the calling thread.
+  static std::uint64_t thread_id();
+};
 
 }  // namespace ad

@@ -1,25 +1,41 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdint>
 
-#include "main/dialogue.h"
 #include "main/line_reader.h"
 #include "main/posix_streams.h"
 #include "main/standard_streams.h"
 
 namespace ad {
+namespace {
 
-int run_on_standard_streams() {
-  // A reader that has gone away must show up as a write error (EPIPE), not
-  // as a silent death by signal.
-  std::signal(SIGPIPE, SIG_IGN);
+struct PosixStandardStreams {
+  FdByteSource input_bytes{STDIN_FILENO};
+  LineReader input{input_bytes};
+  FdByteSink output{STDOUT_FILENO};
+  FdByteSink error{STDERR_FILENO};
+};
 
-  FdByteSource input_bytes(STDIN_FILENO);
-  LineReader input(input_bytes);
-  FdByteSink output(STDOUT_FILENO);
-  FdByteSink error(STDERR_FILENO);
-  return run_dialogue(input, output, error, static_cast<std::uint64_t>(gettid()));
+PosixStandardStreams& streams() {
+  static PosixStandardStreams instance;
+  return instance;
 }
+
+}  // namespace
+
+StandardStreams::StandardStreams() {
+  // A reader that has gone away, or a file that has reached its size limit,
+  // must show up as a failed write (EPIPE, EFBIG), not as a silent death by
+  // signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+StandardStreams::~StandardStreams() = default;
+
+LineSource& StandardStreams::input() { return streams().input; }
+ByteSink& StandardStreams::output() { return streams().output; }
+ByteSink& StandardStreams::error() { return streams().error; }
+std::uint64_t StandardStreams::thread_id() { return static_cast<std::uint64_t>(gettid()); }
 
 }  // namespace ad

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "main/line_scanner.h"
+
 namespace ad {
 
 // An operating-system error: its code and the system's description of it.
@@ -32,23 +34,22 @@ class ByteSource {
   virtual Block read(std::span<char> buffer) = 0;
 };
 
-// Lines of input, each UTF-8 text without its line feed.
+// Lines of input, each scanned for what it means.
 class LineSource {
  public:
   enum class Status {
     line,          // a line was read
-    invalid_text,  // a line was read and dropped: it was not valid text
     end_of_input,  // no more lines will come
     failed,        // the operating system reported an error
   };
   struct Result {
     Status status = Status::end_of_input;
-    IoError error;  // when status is failed
+    ScannedLine line;  // when status is line
+    IoError error;     // when status is failed
   };
 
   virtual ~LineSource() = default;
-  // Replaces line with the next line of input.
-  virtual Result read_line(std::string& line) = 0;
+  virtual Result read_line() = 0;
 };
 
 // Standard output or standard error, unbuffered.

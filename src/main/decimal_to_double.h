@@ -1,0 +1,33 @@
+// A decimal number of any length held in bounded form, and its exact
+// conversion to the nearest double.
+//
+// Beyond the 768th significant digit a digit can only matter through whether
+// some non-zero digit follows: every double and every midpoint between two
+// doubles has at most 767 significant digits, so a text that goes on beyond
+// its first max_digits significant digits lies strictly between two values
+// that round alike once one non-zero digit stands for the rest.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace ad {
+
+struct BoundedDecimal {
+  static constexpr std::size_t max_digits = 800;
+
+  bool negative = false;
+  // The first significant digits as ASCII, the first of them not '0'; none
+  // when the number is zero.
+  std::array<char, max_digits> digits;
+  std::size_t count = 0;
+  bool inexact = false;  // a non-zero digit beyond the first max_digits was dropped
+};
+
+// The nearest double to 0.d1d2d3... times 10^exponent, ties to even; too
+// large gives an infinity and too small a zero of the number's sign (or a
+// subnormal). The exponent may lie far beyond any double's range.
+double decimal_to_double(const BoundedDecimal& decimal, std::int64_t exponent);
+
+}  // namespace ad
