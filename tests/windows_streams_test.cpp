@@ -1,9 +1,16 @@
-// The Windows stream layer on real pipes and handles.
+// The Windows stream layer: on real pipes and handles, and with injected
+// system calls for what real Windows does and Wine does not show.
 #include "main/windows_streams.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,20 +34,6 @@ struct Pipe {
     write = nullptr;
   }
 };
-
-TEST(WindowsText, ConvertsBetweenUtf16AndUtf8) {
-  const std::string title = "AD 反解 x 计算器 \xF0\x9F\x98\x80";
-  const std::wstring wide = ad::utf8_to_utf16(title);
-  EXPECT_EQ(wide, L"AD \u53CD\u89E3 x \u8BA1\u7B97\u5668 \U0001F600");
-  EXPECT_EQ(ad::utf16_to_utf8(wide), title);
-  EXPECT_EQ(ad::utf16_to_utf8(L"\u3000"
-                              L"12\u3000"),
-            "\xE3\x80\x80"
-            "12\xE3\x80\x80");
-  // Unpaired surrogates cannot be converted.
-  EXPECT_FALSE(ad::utf16_to_utf8(std::wstring(L"1") + wchar_t(0xD800)).has_value());
-  EXPECT_FALSE(ad::utf16_to_utf8(std::wstring(1, wchar_t(0xDC00)) + L"1").has_value());
-}
 
 TEST(WindowsText, ErrorDescriptionsHaveNoLineBreak) {
   for (const DWORD code : {ERROR_NO_DATA, ERROR_ACCESS_DENIED, ERROR_DISK_FULL}) {
@@ -91,7 +84,8 @@ TEST(WindowsStreams, MissingHandlesAreSilent) {
     HandleByteSource source(missing);
     char buffer[8];
     EXPECT_EQ(source.read(buffer).status, ad::ByteSource::Status::end_of_input);
-    EXPECT_FALSE(ad::is_console(missing));
+    EXPECT_FALSE(ad::is_console_input(missing));
+    EXPECT_FALSE(ad::is_console_output(missing));
   }
 }
 
@@ -105,6 +99,260 @@ TEST(WindowsStreams, ReadErrorIsReported) {
   EXPECT_EQ(block.status, ad::ByteSource::Status::failed);
   EXPECT_EQ(block.error.code, ERROR_ACCESS_DENIED);
   CloseHandle(write_only);
+}
+
+// ---- Injected system calls ------------------------------------------------
+
+// What the fake system calls return, call by call.
+struct Call {
+  bool ok = true;
+  std::u16string text;  // console reads
+  std::string bytes;    // file reads
+  DWORD error = ERROR_SUCCESS;
+};
+
+struct FakeWindows {
+  std::deque<Call> reads;  // ReadConsoleW or ReadFile, in order
+  std::vector<unsigned long> console_requests;
+  bool pipe = true;
+  bool writer_present = true;
+  // Writes: each takes at most write_limit units (0: reports nothing written).
+  std::size_t write_limit = SIZE_MAX;
+  bool console_mode_readable = true;  // GetConsoleMode works (read access)
+  bool console = true;                // the handle is a console at all
+  unsigned long console_mode = 0;
+  std::vector<unsigned long> modes_set;
+  unsigned code_page = 437;
+  std::u16string console_out;
+  std::string file_out;
+  DWORD last_error = ERROR_SUCCESS;
+};
+FakeWindows fake;
+
+Call text(std::u16string text) { return {true, std::move(text), {}, ERROR_SUCCESS}; }
+Call bytes(std::string bytes) { return {true, {}, std::move(bytes), ERROR_SUCCESS}; }
+Call nothing(DWORD error = ERROR_SUCCESS) { return {true, {}, {}, error}; }  // success, zero read
+Call failure(DWORD error) { return {false, {}, {}, error}; }
+
+int next_read(Call& call) {
+  if (fake.reads.empty()) {
+    call = nothing();  // then end of input
+  } else {
+    call = fake.reads.front();
+    fake.reads.pop_front();
+  }
+  fake.last_error = call.error;
+  return call.ok;
+}
+
+const ad::WindowsCalls fake_calls = {
+    [](ad::Handle, char16_t* buffer, unsigned long size, unsigned long* read) -> int {
+      fake.console_requests.push_back(size);
+      Call call;
+      const int ok = next_read(call);
+      *read = static_cast<unsigned long>(call.text.copy(buffer, size));
+      return ok;
+    },
+    [](ad::Handle, void* buffer, unsigned long size, unsigned long* read) -> int {
+      Call call;
+      const int ok = next_read(call);
+      *read = static_cast<unsigned long>(call.bytes.copy(static_cast<char*>(buffer), size));
+      return ok;
+    },
+    [](ad::Handle, const char16_t* text, unsigned long size, unsigned long* written) -> int {
+      if (!fake.console) {
+        fake.last_error = ERROR_INVALID_HANDLE;
+        return FALSE;
+      }
+      *written = static_cast<unsigned long>(std::min<std::size_t>(size, fake.write_limit));
+      fake.console_out.append(text, *written);
+      return TRUE;
+    },
+    [](ad::Handle, const void* bytes, unsigned long size, unsigned long* written) -> int {
+      *written = static_cast<unsigned long>(std::min<std::size_t>(size, fake.write_limit));
+      fake.file_out.append(static_cast<const char*>(bytes), *written);
+      return TRUE;
+    },
+    [](ad::Handle, unsigned long* mode) -> int {
+      *mode = fake.console_mode;
+      fake.last_error = ERROR_ACCESS_DENIED;
+      return fake.console && fake.console_mode_readable;
+    },
+    [](ad::Handle, unsigned long mode) -> int {
+      fake.modes_set.push_back(mode);
+      return TRUE;
+    },
+    []() -> unsigned { return fake.code_page; },
+    [](ad::Handle) -> bool { return fake.pipe; },
+    [](ad::Handle) -> int { return fake.writer_present; },
+    []() -> ad::WindowsError { return fake.last_error; },
+};
+
+const ad::Handle some_handle = reinterpret_cast<ad::Handle>(0x40);
+
+class InjectedCalls : public ::testing::Test {
+ protected:
+  void SetUp() override { fake = FakeWindows(); }
+};
+
+using ad::LineSource;
+using ad::ScannedLine;
+
+std::vector<std::string> meanings(LineSource& source) {
+  std::vector<std::string> seen;
+  for (int i = 0; i < 20; ++i) {
+    const LineSource::Result result = source.read_line();
+    if (result.status == LineSource::Status::end_of_input) {
+      seen.push_back("end");
+      break;
+    }
+    if (result.status == LineSource::Status::failed) {
+      seen.push_back("failed " + std::to_string(result.error.code));
+      break;
+    }
+    switch (result.line.kind) {
+      case ScannedLine::Kind::number:
+        seen.push_back(std::to_string(result.line.value));
+        break;
+      case ScannedLine::Kind::not_a_number:
+        seen.push_back("not a number");
+        break;
+      case ScannedLine::Kind::quit:
+        seen.push_back("quit");
+        break;
+    }
+  }
+  return seen;
+}
+
+TEST_F(InjectedCalls, ConsoleLinesArriveInAnyPieces) {
+  const char16_t high = 0xD83D;  // U+1F600 is D83D DE00
+  const char16_t low = 0xDE00;
+  fake.reads = {text(u"  27"),
+                text(u"3740\r"),
+                text(u"\n\u300030"),
+                text(u"0000\u3000\r\n1"),
+                text(std::u16string(1, high)),
+                text(std::u16string(1, low) + u"\r\n2"),
+                text(std::u16string(1, high) + u"\r\n"),
+                text(u"\x1A\r\n"),  // Ctrl+Z on an empty line
+                text(u"q\r\n")};
+  ad::ConsoleLineSource source(some_handle, fake_calls);
+  EXPECT_EQ(meanings(source), (std::vector<std::string>{"273740.000000", "300000.000000",
+                                                        "not a number",  // 1 and U+1F600
+                                                        "not a number",  // 2 and an unpaired surrogate
+                                                        "not a number", "quit", "end"}));
+}
+
+TEST_F(InjectedCalls, ConsoleReadCutShortByCtrlCIsMadeAgain) {
+  fake.reads = {nothing(ERROR_OPERATION_ABORTED), text(u"300000\r\n"), nothing()};
+  ad::ConsoleLineSource source(some_handle, fake_calls);
+  EXPECT_EQ(meanings(source), (std::vector<std::string>{"300000.000000", "end"}));
+}
+
+TEST_F(InjectedCalls, ConsoleReadsAskForPlentyAndLessOnOlderConsoles) {
+  fake.reads = {failure(ERROR_NOT_ENOUGH_MEMORY), failure(ERROR_NOT_ENOUGH_MEMORY), text(u"1\r\n"),
+                failure(ERROR_INVALID_FUNCTION)};
+  ad::ConsoleLineSource source(some_handle, fake_calls);
+  EXPECT_EQ(meanings(source), (std::vector<std::string>{"1.000000", "failed 1"}));
+  EXPECT_EQ(fake.console_requests, (std::vector<unsigned long>{65536, 32768, 16384, 16384}));
+}
+
+TEST_F(InjectedCalls, LineLongerThanAnyReadIsScannedAsItComes) {
+  std::u16string spaces(ad::ConsoleLineSource::read_size, u' ');
+  fake.reads = {text(spaces), text(spaces), text(u"273740"), text(spaces), text(u"\r\n")};
+  ad::ConsoleLineSource source(some_handle, fake_calls);
+  EXPECT_EQ(meanings(source), (std::vector<std::string>{"273740.000000", "end"}));
+}
+
+TEST_F(InjectedCalls, PipeReadOfZeroBytesIsReadAgain) {
+  struct Case {
+    bool pipe;
+    bool writer_present;
+    std::deque<Call> reads;
+    ad::ByteSource::Status first;
+  };
+  const Case cases[] = {
+      {true, true, {nothing(), bytes("12\n")}, ad::ByteSource::Status::data},  // a zero-byte write
+      {true, false, {nothing(), bytes("12\n")}, ad::ByteSource::Status::end_of_input},  // the writer has gone
+      {false, true, {nothing(), bytes("12\n")}, ad::ByteSource::Status::end_of_input},  // a file's end
+      {true, true, {failure(ERROR_BROKEN_PIPE)}, ad::ByteSource::Status::end_of_input},
+      {true, true, {failure(ERROR_PIPE_NOT_CONNECTED)}, ad::ByteSource::Status::end_of_input},
+      {true, true, {failure(ERROR_ACCESS_DENIED)}, ad::ByteSource::Status::failed},
+  };
+  for (const Case& c : cases) {
+    fake = FakeWindows();
+    fake.pipe = c.pipe;
+    fake.writer_present = c.writer_present;
+    fake.reads = c.reads;
+    ad::HandleByteSource source(some_handle, fake_calls);
+    char buffer[16];
+    const auto block = source.read(buffer);
+    EXPECT_EQ(block.status, c.first) << c.pipe << c.writer_present << c.reads.size();
+    if (block.status == ad::ByteSource::Status::data) {
+      EXPECT_EQ(std::string(buffer, block.size), "12\n");
+    }
+  }
+}
+
+TEST_F(InjectedCalls, WriteOfNothingIsAFailure) {
+  fake.write_limit = 0;
+  for (const bool console : {false, true}) {
+    fake.console = console;
+    ad::HandleByteSink sink(some_handle, fake_calls);
+    ad::IoError error;
+    EXPECT_FALSE(sink.write("AD > ", error)) << console;
+    EXPECT_EQ(error.code, 0);
+    EXPECT_EQ(error.description, "failed to write whole buffer");
+  }
+}
+
+TEST_F(InjectedCalls, ShortWritesAreContinued) {
+  fake.write_limit = 3;
+  for (const bool console : {false, true}) {
+    fake.console = console;
+    ad::HandleByteSink sink(some_handle, fake_calls);
+    ad::IoError error;
+    EXPECT_TRUE(sink.write("AD \xE5\x8F\x8D\xE8\xA7\xA3 x\n", error));
+  }
+  EXPECT_EQ(fake.file_out, "AD \xE5\x8F\x8D\xE8\xA7\xA3 x\n");
+  EXPECT_EQ(fake.console_out, u"AD \u53CD\u89E3 x\n");
+}
+
+TEST_F(InjectedCalls, WriteOnlyConsoleGetsUnicode) {
+  fake.console_mode_readable = false;  // CONOUT$ opened with GENERIC_WRITE only
+  ad::HandleByteSink sink(some_handle, fake_calls);
+  ad::IoError error;
+  EXPECT_TRUE(sink.write("AD \xE5\x8F\x8D\xE8\xA7\xA3 x\n", error));
+  EXPECT_EQ(fake.console_out, u"AD \u53CD\u89E3 x\n");
+  EXPECT_EQ(fake.file_out, "");
+
+  fake.console = false;  // a pipe: bytes unchanged
+  ad::HandleByteSink pipe(some_handle, fake_calls);
+  EXPECT_TRUE(pipe.write("\xE5\x8F\x8D\n", error));
+  EXPECT_EQ(fake.file_out, "\xE5\x8F\x8D\n");
+
+  fake.console = true;  // a console whose code page is UTF-8: bytes unchanged too
+  fake.code_page = CP_UTF8;
+  ad::HandleByteSink utf8_console(some_handle, fake_calls);
+  EXPECT_TRUE(utf8_console.write("x\n", error));
+  EXPECT_EQ(fake.file_out, "\xE5\x8F\x8D\nx\n");
+}
+
+TEST_F(InjectedCalls, ConsoleInputModeIsSetForLinesAndPutBack) {
+  const unsigned long wanted = ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_ECHO_INPUT;
+  fake.console_mode = ENABLE_MOUSE_INPUT;  // a parent turned line input off
+  { ad::ConsoleInputMode mode(some_handle, fake_calls); }
+  EXPECT_EQ(fake.modes_set, (std::vector<unsigned long>{ENABLE_MOUSE_INPUT | wanted, ENABLE_MOUSE_INPUT}));
+
+  fake.modes_set.clear();
+  fake.console_mode = wanted | ENABLE_INSERT_MODE;  // already right: left alone
+  { ad::ConsoleInputMode mode(some_handle, fake_calls); }
+  EXPECT_TRUE(fake.modes_set.empty());
+
+  fake.console = false;  // not a console
+  { ad::ConsoleInputMode mode(some_handle, fake_calls); }
+  EXPECT_TRUE(fake.modes_set.empty());
 }
 
 }  // namespace

@@ -1,23 +1,50 @@
-#include <cstdint>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 
-#include "main/dialogue.h"
+#include <optional>
+
 #include "main/line_reader.h"
 #include "main/standard_streams.h"
 #include "main/windows_streams.h"
 
 namespace ad {
+namespace {
 
-int run_on_standard_streams() {
-  const HANDLE input_handle = GetStdHandle(STD_INPUT_HANDLE);
-  HandleByteSource input_bytes(input_handle);
-  LineReader redirected_input(input_bytes);
-  ConsoleLineSource console_input(input_handle);
-  LineSource& input = is_console(input_handle) ? static_cast<LineSource&>(console_input)
-                                               : static_cast<LineSource&>(redirected_input);
+struct WindowsStandardStreams {
+  Handle input_handle = GetStdHandle(STD_INPUT_HANDLE);
+  bool input_is_console = is_console_input(input_handle);
+  HandleByteSource input_bytes{input_handle};
+  LineReader redirected_input{input_bytes};
+  ConsoleLineSource console_input{input_handle};
+  HandleByteSink output{GetStdHandle(STD_OUTPUT_HANDLE)};
+  HandleByteSink error{GetStdHandle(STD_ERROR_HANDLE)};
+};
 
-  HandleByteSink output(GetStdHandle(STD_OUTPUT_HANDLE));
-  HandleByteSink error(GetStdHandle(STD_ERROR_HANDLE));
-  return run_dialogue(input, output, error, static_cast<std::uint64_t>(GetCurrentThreadId()));
+WindowsStandardStreams& streams() {
+  static WindowsStandardStreams instance;
+  return instance;
 }
+
+// Changed while the dialogue runs, put back when StandardStreams ends.
+std::optional<ConsoleInputMode> console_input_mode;
+
+}  // namespace
+
+StandardStreams::StandardStreams() { console_input_mode.emplace(streams().input_handle); }
+
+StandardStreams::~StandardStreams() { console_input_mode.reset(); }
+
+LineSource& StandardStreams::input() {
+  WindowsStandardStreams& s = streams();
+  return s.input_is_console ? static_cast<LineSource&>(s.console_input) : static_cast<LineSource&>(s.redirected_input);
+}
+ByteSink& StandardStreams::output() { return streams().output; }
+ByteSink& StandardStreams::error() { return streams().error; }
+std::uint64_t StandardStreams::thread_id() { return static_cast<std::uint64_t>(GetCurrentThreadId()); }
 
 }  // namespace ad

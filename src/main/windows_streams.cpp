@@ -1,151 +1,214 @@
 #include "main/windows_streams.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 #include <algorithm>
+#include <string>
 
 namespace ad {
 namespace {
 
-constexpr wchar_t ctrl_z = L'\x1A';
-constexpr DWORD console_read_size = 4096;
 // WriteFile and WriteConsoleW take a DWORD count; stay well below it.
 constexpr std::size_t max_write = 1u << 30;
-
 DWORD clamp_count(std::size_t size) { return static_cast<DWORD>(std::min(size, max_write)); }
+
+// Console output goes out through a buffer of this many UTF-16 units.
+constexpr std::size_t console_write_units = 4096;
+
+constexpr unsigned long line_input_modes = ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_ECHO_INPUT;
+
+IoError nothing_written() { return {0, "failed to write whole buffer"}; }
+
+const WindowsCalls system_calls = {
+    [](Handle console, char16_t* buffer, unsigned long size, unsigned long* read) -> int {
+      SetLastError(ERROR_SUCCESS);
+      return ReadConsoleW(console, reinterpret_cast<wchar_t*>(buffer), size, read, nullptr);
+    },
+    [](Handle file, void* buffer, unsigned long size, unsigned long* read) -> int {
+      return ReadFile(file, buffer, size, read, nullptr);
+    },
+    [](Handle console, const char16_t* text, unsigned long size, unsigned long* written) -> int {
+      return WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text), size, written, nullptr);
+    },
+    [](Handle file, const void* bytes, unsigned long size, unsigned long* written) -> int {
+      return WriteFile(file, bytes, size, written, nullptr);
+    },
+    [](Handle console, unsigned long* mode) -> int { return GetConsoleMode(console, mode); },
+    [](Handle console, unsigned long mode) -> int { return SetConsoleMode(console, mode); },
+    []() -> unsigned { return GetConsoleOutputCP(); },
+    [](Handle file) -> bool { return GetFileType(file) == FILE_TYPE_PIPE; },
+    [](Handle pipe) -> int { return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr); },
+    []() -> WindowsError { return GetLastError(); },
+};
 
 }  // namespace
 
-IoError windows_error(DWORD code) {
+const WindowsCalls& windows_system_calls() { return system_calls; }
+
+IoError windows_error(WindowsError code) {
   wchar_t* message = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
       code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  std::wstring text(message != nullptr ? message : L"", length);
+  std::u16string text(message != nullptr ? reinterpret_cast<const char16_t*>(message) : u"", length);
   LocalFree(message);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) {
+  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) {
     text.pop_back();
   }
-  std::string description = utf16_to_utf8(text).value_or(std::string());
+  std::string description(Utf16ToUtf8::max_bytes(text.size()), '\0');
+  Utf16ToUtf8 converter;
+  description.resize(converter.convert(text, description.data()));
   if (description.empty()) {
     description = "Unknown error";
   }
   return {static_cast<long>(code), std::move(description)};
 }
 
-std::optional<std::string> utf16_to_utf8(std::wstring_view text) {
-  if (text.empty()) {
-    return std::string();
-  }
-  const int wide_size = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide_size, nullptr, 0,
-                                       nullptr, nullptr);
-  if (size <= 0) {
-    return std::nullopt;
-  }
-  std::string result(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wide_size, result.data(), size, nullptr,
-                      nullptr);
-  return result;
+bool is_missing_handle(Handle handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
+
+bool is_console_input(Handle handle, const WindowsCalls& calls) {
+  unsigned long mode = 0;
+  return !is_missing_handle(handle) && calls.get_console_mode(handle, &mode) != 0;
 }
 
-std::wstring utf8_to_utf16(std::string_view text) {
-  if (text.empty()) {
-    return std::wstring();
+bool is_console_output(Handle handle, const WindowsCalls& calls) {
+  if (is_missing_handle(handle)) {
+    return false;
   }
-  const int narrow_size = static_cast<int>(text.size());
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), narrow_size, nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(std::max(size, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), narrow_size, result.data(), size);
-  return result;
-}
-
-bool is_missing_handle(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
-
-bool is_console(HANDLE handle) {
-  DWORD mode = 0;
-  return !is_missing_handle(handle) && GetConsoleMode(handle, &mode) != 0;
+  unsigned long mode = 0;
+  if (calls.get_console_mode(handle, &mode) != 0) {
+    return true;
+  }
+  unsigned long written = 0;
+  return calls.write_console(handle, u"", 0, &written) != 0;
 }
 
 ByteSource::Block HandleByteSource::read(std::span<char> buffer) {
   if (is_missing_handle(handle_)) {
     return {Status::end_of_input, 0, {}};
   }
-  DWORD n = 0;
-  if (!ReadFile(handle_, buffer.data(), clamp_count(buffer.size()), &n, nullptr)) {
-    const DWORD code = GetLastError();
-    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF || code == ERROR_INVALID_HANDLE) {
+  for (;;) {
+    unsigned long n = 0;
+    if (!calls_.read_file(handle_, buffer.data(), clamp_count(buffer.size()), &n)) {
+      const WindowsError code = calls_.last_error();
+      if (code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED || code == ERROR_HANDLE_EOF ||
+          code == ERROR_INVALID_HANDLE) {
+        return {Status::end_of_input, 0, {}};
+      }
+      return {Status::failed, 0, windows_error(code)};
+    }
+    if (n > 0) {
+      return {Status::data, n, {}};
+    }
+    // Zero bytes: the end of a file; on a pipe, a writer that wrote nothing,
+    // unless the writer has gone.
+    if (!calls_.is_pipe(handle_) || !calls_.peek_pipe(handle_)) {
       return {Status::end_of_input, 0, {}};
     }
-    return {Status::failed, 0, windows_error(code)};
   }
-  if (n == 0) {
-    return {Status::end_of_input, 0, {}};
-  }
-  return {Status::data, n, {}};
 }
 
-LineSource::Result ConsoleLineSource::read_line(std::string& line) {
-  line.clear();
-  std::size_t feed = pending_.find(L'\n');
-  while (feed == std::wstring::npos) {
-    wchar_t buffer[console_read_size];
-    DWORD n = 0;
-    if (!ReadConsoleW(handle_, buffer, console_read_size, &n, nullptr)) {
-      return {Status::failed, windows_error(GetLastError())};
+LineSource::Result ConsoleLineSource::read_line() {
+  for (;;) {
+    if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
+      return {Status::line, *line, {}};
+    }
+    unsigned long n = 0;
+    if (!calls_.read_console(handle_, wide_.data(), request_, &n)) {
+      const WindowsError code = calls_.last_error();
+      if (code == ERROR_NOT_ENOUGH_MEMORY && request_ > smallest_read_size) {
+        request_ /= 2;  // an older console's heap is smaller
+        continue;
+      }
+      scanner_.finish();  // the partial line is dropped
+      return {Status::failed, {}, windows_error(code)};
     }
     if (n == 0) {
-      if (pending_.empty()) {
-        return {Status::end_of_input, {}};
+      if (calls_.last_error() == ERROR_OPERATION_ABORTED) {
+        continue;  // Ctrl+C: the system's handler is ending the process
       }
-      feed = pending_.size();
-      break;
+      std::string_view rest(bytes_.data(), converter_.finish(bytes_.data()));
+      scanner_.scan(rest);
+      if (scanner_.in_line()) {
+        return {Status::line, scanner_.finish(), {}};
+      }
+      return {Status::end_of_input, {}, {}};
     }
-    pending_.append(buffer, n);
-    feed = pending_.find(L'\n');
+    unread_ = std::string_view(bytes_.data(), converter_.convert(std::u16string_view(wide_.data(), n), bytes_.data()));
   }
-  const std::wstring wide = pending_.substr(0, feed);
-  pending_.erase(0, std::min(feed + 1, pending_.size()));
-
-  if (!wide.empty() && wide.front() == ctrl_z) {
-    return {Status::line, {}};  // end of input for this read only
-  }
-  std::optional<std::string> text = utf16_to_utf8(wide);
-  if (!text) {
-    return {Status::invalid_text, {}};
-  }
-  line = std::move(*text);
-  return {Status::line, {}};
 }
 
 bool HandleByteSink::write(std::string_view bytes, IoError& error) {
   if (is_missing_handle(handle_)) {
     return true;
   }
-  if (console_ && GetConsoleOutputCP() != CP_UTF8) {
-    const std::wstring wide = utf8_to_utf16(bytes);
-    std::wstring_view rest = wide;
+  if (console_ && calls_.console_output_code_page() != CP_UTF8) {
+    return write_console(bytes, error);
+  }
+  return write_file(bytes, error);
+}
+
+bool HandleByteSink::write_console(std::string_view bytes, IoError& error) {
+  std::array<char16_t, console_write_units> wide;
+  while (!bytes.empty()) {
+    const std::string_view piece = whole_characters(bytes, wide.size());
+    bytes.remove_prefix(piece.size());
+    std::u16string_view rest(wide.data(), utf8_to_utf16(piece, wide.data()));
     while (!rest.empty()) {
-      DWORD n = 0;
-      if (!WriteConsoleW(handle_, rest.data(), clamp_count(rest.size()), &n, nullptr)) {
-        error = windows_error(GetLastError());
+      unsigned long n = 0;
+      if (!calls_.write_console(handle_, rest.data(), clamp_count(rest.size()), &n)) {
+        error = windows_error(calls_.last_error());
+        return false;
+      }
+      if (n == 0) {
+        error = nothing_written();
         return false;
       }
       rest.remove_prefix(std::min<std::size_t>(n, rest.size()));
     }
-    return true;
   }
+  return true;
+}
+
+bool HandleByteSink::write_file(std::string_view bytes, IoError& error) {
   while (!bytes.empty()) {
-    DWORD n = 0;
-    if (!WriteFile(handle_, bytes.data(), clamp_count(bytes.size()), &n, nullptr)) {
-      const DWORD code = GetLastError();
+    unsigned long n = 0;
+    if (!calls_.write_file(handle_, bytes.data(), clamp_count(bytes.size()), &n)) {
+      const WindowsError code = calls_.last_error();
       if (code == ERROR_INVALID_HANDLE) {
         return true;  // no stream behind the handle: dropped, as for a missing one
       }
       error = windows_error(code);
       return false;
     }
+    if (n == 0) {
+      error = nothing_written();
+      return false;
+    }
     bytes.remove_prefix(std::min<std::size_t>(n, bytes.size()));
   }
   return true;
+}
+
+ConsoleInputMode::ConsoleInputMode(Handle handle, const WindowsCalls& calls) : handle_(handle), calls_(calls) {
+  if (is_missing_handle(handle) || calls.get_console_mode(handle, &previous_) == 0) {
+    return;  // not a console
+  }
+  if ((previous_ & line_input_modes) != line_input_modes) {
+    changed_ = calls.set_console_mode(handle, previous_ | line_input_modes) != 0;
+  }
+}
+
+ConsoleInputMode::~ConsoleInputMode() {
+  if (changed_) {
+    calls_.set_console_mode(handle_, previous_);
+  }
 }
 
 }  // namespace ad

@@ -1,71 +1,130 @@
 // Standard streams on Windows handles. A console is read as UTF-16 with
-// ReadConsoleW and, unless its output code page is already UTF-8, written
-// as UTF-16 with WriteConsoleW; everything else (files, pipes) carries the
-// UTF-8 bytes unchanged through ReadFile and WriteFile. No C runtime stream
-// is involved, so nothing translates line feeds.
+// ReadConsoleW and, unless its output code page is already UTF-8, written as
+// UTF-16 with WriteConsoleW; everything else (files, pipes) carries the UTF-8
+// bytes unchanged through ReadFile and WriteFile. No C runtime stream is
+// involved, so nothing translates line feeds.
+//
+// The system calls are reached through WindowsCalls so that tests can inject
+// what real Windows does and Wine does not show. This header does not bring
+// in <windows.h>.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
-#include <optional>
-#include <string>
+#include <array>
+#include <cstddef>
 #include <string_view>
 
+#include "main/line_scanner.h"
 #include "main/streams.h"
+#include "main/utf16.h"
 
 namespace ad {
 
+using Handle = void*;          // a Windows HANDLE
+using WindowsError = unsigned long;  // a Windows error code (DWORD)
+
+struct WindowsCalls {
+  // ReadConsoleW; the thread's last error is cleared first, so that a read
+  // cut short by Ctrl+C is told from an error left over from before.
+  int (*read_console)(Handle console, char16_t* buffer, unsigned long size, unsigned long* read);
+  int (*read_file)(Handle file, void* buffer, unsigned long size, unsigned long* read);
+  int (*write_console)(Handle console, const char16_t* text, unsigned long size, unsigned long* written);
+  int (*write_file)(Handle file, const void* bytes, unsigned long size, unsigned long* written);
+  int (*get_console_mode)(Handle console, unsigned long* mode);
+  int (*set_console_mode)(Handle console, unsigned long mode);
+  unsigned (*console_output_code_page)();
+  bool (*is_pipe)(Handle file);
+  // PeekNamedPipe: fails once the pipe's writer has gone.
+  int (*peek_pipe)(Handle pipe);
+  WindowsError (*last_error)();
+};
+
+// The real system calls.
+const WindowsCalls& windows_system_calls();
+
 // The system's description of a Windows error code, in UTF-8, without the
 // trailing line break.
-IoError windows_error(DWORD code);
-
-// UTF-16 to UTF-8; nothing when the text holds an unpaired surrogate.
-std::optional<std::string> utf16_to_utf8(std::wstring_view text);
-// UTF-8 to UTF-16. The text is valid UTF-8.
-std::wstring utf8_to_utf16(std::string_view text);
+IoError windows_error(WindowsError code);
 
 // True for a handle that stands for no stream at all.
-bool is_missing_handle(HANDLE handle);
-// True when handle is a console (input or screen buffer).
-bool is_console(HANDLE handle);
+bool is_missing_handle(Handle handle);
+// True when handle is a console input buffer.
+bool is_console_input(Handle handle, const WindowsCalls& calls = windows_system_calls());
+// True when handle is a console screen buffer, also one opened for writing
+// only (GetConsoleMode needs read access; a write of nothing does not).
+bool is_console_output(Handle handle, const WindowsCalls& calls = windows_system_calls());
 
 // Redirected standard input: raw bytes, no code-page conversion. End of
-// file, a broken pipe and a missing handle are end of input.
+// file, a pipe whose writer has gone and a missing handle are end of input;
+// a pipe read of zero bytes (the writer wrote nothing) is read again.
 class HandleByteSource final : public ByteSource {
  public:
-  explicit HandleByteSource(HANDLE handle) : handle_(handle) {}
+  explicit HandleByteSource(Handle handle, const WindowsCalls& calls = windows_system_calls())
+      : handle_(handle), calls_(calls) {}
   Block read(std::span<char> buffer) override;
 
  private:
-  HANDLE handle_;
+  Handle handle_;
+  const WindowsCalls& calls_;
 };
 
-// Console input, read as Unicode and handed on as UTF-8 lines. Ctrl+Z at
-// the start of a line ends that read with an empty line: the user can go on
-// typing.
+// Console input, read as Unicode and scanned as UTF-8, in bounded memory
+// however long the line. A read that Ctrl+C cut short is made again, so
+// that the system's default handler ends the process with its own status.
 class ConsoleLineSource final : public LineSource {
  public:
-  explicit ConsoleLineSource(HANDLE handle) : handle_(handle) {}
-  Result read_line(std::string& line) override;
+  // Characters asked for per read: the console drops what the user types
+  // beyond the request, so ask for plenty.
+  static constexpr unsigned long read_size = 64 * 1024;
+  // Consoles whose heap cannot take such a request get smaller ones, down to this.
+  static constexpr unsigned long smallest_read_size = 1024;
+
+  explicit ConsoleLineSource(Handle handle, const WindowsCalls& calls = windows_system_calls())
+      : handle_(handle), calls_(calls) {}
+  Result read_line() override;
 
  private:
-  HANDLE handle_;
-  std::wstring pending_;  // read but not yet handed on
+  Handle handle_;
+  const WindowsCalls& calls_;
+  unsigned long request_ = read_size;
+  std::array<char16_t, read_size> wide_;
+  std::array<char, Utf16ToUtf8::max_bytes(read_size)> bytes_;
+  std::string_view unread_;  // converted, not yet scanned; inside bytes_
+  Utf16ToUtf8 converter_;
+  LineScanner scanner_;
 };
 
 // Standard output or error. A missing or invalid handle takes everything
-// and drops it.
+// and drops it. A write that reports nothing written is a failure.
 class HandleByteSink final : public ByteSink {
  public:
-  explicit HandleByteSink(HANDLE handle) : handle_(handle), console_(is_console(handle)) {}
+  explicit HandleByteSink(Handle handle, const WindowsCalls& calls = windows_system_calls())
+      : handle_(handle), calls_(calls), console_(is_console_output(handle, calls)) {}
   bool write(std::string_view bytes, IoError& error) override;
 
  private:
-  HANDLE handle_;
+  bool write_console(std::string_view bytes, IoError& error);
+  bool write_file(std::string_view bytes, IoError& error);
+
+  Handle handle_;
+  const WindowsCalls& calls_;
   bool console_;
+};
+
+// While it lives, a console standard input has line input, processed input
+// (Ctrl+C) and echo on, whatever mode the parent left it in; the mode it
+// had is put back at the end.
+class ConsoleInputMode {
+ public:
+  explicit ConsoleInputMode(Handle handle, const WindowsCalls& calls = windows_system_calls());
+  ~ConsoleInputMode();
+  ConsoleInputMode(const ConsoleInputMode&) = delete;
+  ConsoleInputMode& operator=(const ConsoleInputMode&) = delete;
+
+ private:
+  Handle handle_;
+  const WindowsCalls& calls_;
+  bool changed_ = false;
+  unsigned long previous_ = 0;
 };
 
 }  // namespace ad

@@ -1,0 +1,59 @@
+#include "main/utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ad::Utf16ToUtf8;
+
+// Converts the pieces in order, then the end of input.
+std::string convert(const std::vector<std::u16string>& pieces) {
+  Utf16ToUtf8 converter;
+  std::string text;
+  for (const std::u16string& piece : pieces) {
+    std::string out(Utf16ToUtf8::max_bytes(piece.size()), '\0');
+    out.resize(converter.convert(piece, out.data()));
+    text += out;
+  }
+  char last[4];
+  text.append(last, converter.finish(last));
+  return text;
+}
+
+TEST(Utf16ToUtf8, ConvertsEveryLengthOfCharacter) {
+  EXPECT_EQ(convert({u"AD \u53CD\u89E3 x \u00E9\u3000\U0001F600\r\n"}),
+            "AD \xE5\x8F\x8D\xE8\xA7\xA3 x \xC3\xA9\xE3\x80\x80\xF0\x9F\x98\x80\r\n");
+}
+
+TEST(Utf16ToUtf8, SurrogatePairSplitBetweenReadsJoinsUp) {
+  const std::u16string pair = u"\U0001F600";
+  EXPECT_EQ(convert({u"1" + pair.substr(0, 1), pair.substr(1) + u"2"}), "1\xF0\x9F\x98\x80" "2");
+  EXPECT_EQ(convert({pair.substr(0, 1), u"", pair.substr(1)}), "\xF0\x9F\x98\x80");
+}
+
+TEST(Utf16ToUtf8, UnpairedSurrogatesBecomeAByteThatIsNeverUtf8) {
+  const std::u16string high(1, char16_t(0xD800));
+  const std::u16string low(1, char16_t(0xDC00));
+  EXPECT_EQ(convert({u"1" + high + u"2"}), "1\xFF" "2");
+  EXPECT_EQ(convert({u"1" + low}), "1\xFF");
+  EXPECT_EQ(convert({high + high + low}), "\xFF\xF0\x90\x80\x80");
+  EXPECT_EQ(convert({u"1" + high}), "1\xFF");  // at the end of input
+  EXPECT_EQ(convert({high, u"\r\n"}), "\xFF\r\n");
+}
+
+TEST(Utf8ToUtf16, ConvertsWholeCharactersWithinTheRoomGiven) {
+  const std::string text = "AD \xE5\x8F\x8D \xF0\x9F\x98\x80!";
+  std::u16string out(text.size(), u'\0');
+  out.resize(ad::utf8_to_utf16(text, out.data()));
+  EXPECT_EQ(out, u"AD \u53CD \U0001F600!");
+  EXPECT_EQ(ad::whole_characters(text, 4), "AD \xE5\x8F\x8D");
+  EXPECT_EQ(ad::whole_characters(text, 5), "AD \xE5\x8F\x8D ");
+  EXPECT_EQ(ad::whole_characters(text, 6), "AD \xE5\x8F\x8D ");  // the pair needs two units
+  EXPECT_EQ(ad::whole_characters(text, 7), "AD \xE5\x8F\x8D \xF0\x9F\x98\x80");
+  EXPECT_EQ(ad::whole_characters(text, 100), text);
+}
+
+}  // namespace
