@@ -1,33 +1,30 @@
 #include "main/answer.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "inverse/solver.h"
-#include "main/format_number.h"
 #include "main/parse_number.h"
-#include "main/texts.h"
 
 namespace ad {
 
-void answer_line(double ad, std::string& line) {
+std::string_view answer_line(double ad, AnswerText& room) {
   const std::optional<double> x = solve_x(ad);
   if (!x) {
-    line.assign(texts::no_solution_line);
-    return;
+    return texts::no_solution_line;
   }
-  line.assign(texts::answer_prefix);
-  line += format_fixed(*x, 6);
-  line += '\n';
+  char* out = std::copy(texts::answer_prefix.begin(), texts::answer_prefix.end(), room.data());
+  out = write_fixed(*x, 6, out);
+  *out++ = '\n';
+  return std::string_view(room.data(), static_cast<std::size_t>(out - room.data()));
 }
 
 std::string answer_line(std::string_view trimmed) {
-  std::string line;
   if (const std::optional<double> ad = parse_number(trimmed)) {
-    answer_line(*ad, line);
-  } else {
-    line.assign(texts::not_a_number_line);
+    AnswerText room;
+    return std::string(answer_line(*ad, room));
   }
-  return line;
+  return std::string(texts::not_a_number_line);
 }
 
 }  // namespace ad

@@ -1,14 +1,22 @@
 // The answer to one number typed at the prompt: what the prompt loop prints.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "main/format_number.h"
+#include "main/texts.h"
+
 namespace ad {
 
+// Room for the longest answer line: the prefix, x with six decimals, the
+// line feed.
+using AnswerText = std::array<char, texts::answer_prefix.size() + fixed_text_room(6) + 1>;
+
 // The answer to the AD value `ad`: "  x = " and x with six decimals, or the
-// no-solution line, written into `line` (whose storage is reused).
-void answer_line(double ad, std::string& line);
+// no-solution line. The text is built in `room`; nothing is allocated.
+std::string_view answer_line(double ad, AnswerText& room);
 
 // The line printed for a whole trimmed text that is not a quit word: the
 // answer to its number, or the not-a-number line.

@@ -1,5 +1,6 @@
 #include "main/decimal_to_double.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -18,20 +19,16 @@ constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::int64_t max_exact_power = 22;
 constexpr std::uint64_t max_exact_integer = std::uint64_t{1} << 53;
-constexpr std::size_t max_fast_digits = 19;  // below 10^19 < 2^64
 
 // Short numbers (the ones people type): an integer of at most 53 bits times
 // or divided by an exact power of ten is one correctly rounded IEEE
 // operation on two exact operands.
-bool convert_short(const BoundedDecimal& decimal, std::size_t count, std::int64_t exponent, double& value) {
-  if (count > max_fast_digits || decimal.inexact) {
+bool convert_short(const BoundedDecimal& decimal, std::int64_t exponent, double& value) {
+  if (decimal.count > BoundedDecimal::max_leading_digits || decimal.inexact) {
     return false;
   }
-  std::uint64_t integer = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    integer = integer * 10 + static_cast<unsigned>(decimal.digits[i] - '0');
-  }
-  const std::int64_t power = exponent - static_cast<std::int64_t>(count);
+  const std::uint64_t integer = decimal.leading_value;
+  const std::int64_t power = exponent - static_cast<std::int64_t>(decimal.count);
   if (integer > max_exact_integer || power < -max_exact_power || power > max_exact_power) {
     return false;
   }
@@ -42,13 +39,19 @@ bool convert_short(const BoundedDecimal& decimal, std::size_t count, std::int64_
 
 // The general case through from_chars, on a compact text whose exponent is
 // small: "0.<digits>[1]e<exponent>".
-double convert_long(const BoundedDecimal& decimal, std::size_t count, std::int64_t exponent) {
-  std::array<char, 2 + BoundedDecimal::max_digits + 1 + 1 + 8> text;
+double convert_long(const BoundedDecimal& decimal, std::int64_t exponent) {
+  std::array<char, 2 + BoundedDecimal::max_digits + 1 + 1 + 24> text;
   char* out = text.data();
   *out++ = '0';
   *out++ = '.';
-  for (std::size_t i = 0; i < count; ++i) {
-    *out++ = decimal.digits[i];
+  if (decimal.count <= BoundedDecimal::max_leading_digits) {
+    out = std::to_chars(out, text.data() + text.size(), decimal.leading_value).ptr;
+  } else {
+    std::size_t count = decimal.count;
+    while (!decimal.inexact && decimal.digits[count - 1] == '0') {
+      --count;  // trailing zeros change nothing: the exponent places the point
+    }
+    out = std::copy_n(decimal.digits.data(), count, out);
   }
   if (decimal.inexact) {
     *out++ = '1';  // stands for the non-zero digits that were dropped
@@ -72,21 +75,17 @@ double convert_long(const BoundedDecimal& decimal, std::size_t count, std::int64
 }  // namespace
 
 double decimal_to_double(const BoundedDecimal& decimal, std::int64_t exponent) {
-  std::size_t count = decimal.count;
-  if (!decimal.inexact) {
-    while (count > 0 && decimal.digits[count - 1] == '0') {
-      --count;  // trailing zeros change nothing: the exponent places the point
-    }
-  }
   double magnitude = 0.0;
-  if (count == 0) {
+  if (decimal.count == 0) {
     magnitude = 0.0;
+  } else if (convert_short(decimal, exponent, magnitude)) {
+    // done
   } else if (exponent >= overflow_exponent) {
     magnitude = std::numeric_limits<double>::infinity();
   } else if (exponent <= underflow_exponent) {
     magnitude = 0.0;
-  } else if (!convert_short(decimal, count, exponent, magnitude)) {
-    magnitude = convert_long(decimal, count, exponent);
+  } else {
+    magnitude = convert_long(decimal, exponent);
   }
   return decimal.negative ? -magnitude : magnitude;
 }

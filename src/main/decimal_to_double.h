@@ -16,12 +16,18 @@ namespace ad {
 
 struct BoundedDecimal {
   static constexpr std::size_t max_digits = 800;
+  // Up to this many digits live only in leading_value (10^19 < 2^64): the
+  // short numbers people type never touch the digit array.
+  static constexpr std::size_t max_leading_digits = 19;
 
   bool negative = false;
-  // The first significant digits as ASCII, the first of them not '0'; none
-  // when the number is zero.
-  std::array<char, max_digits> digits;
+  // How many significant digits were kept (the first of them not 0); 0 when
+  // the number is zero.
   std::size_t count = 0;
+  // The first min(count, max_leading_digits) digits as an integer.
+  std::uint64_t leading_value = 0;
+  // All kept digits as ASCII, once count exceeds max_leading_digits.
+  std::array<char, max_digits> digits;
   bool inexact = false;  // a non-zero digit beyond the first max_digits was dropped
 };
 

@@ -23,10 +23,9 @@ LineSource::Result read_line_or_stop(LineSource& input, SourceLocation where = S
 }
 
 void prompt_loop(LineSource& input, LineBufferedOutput& out) {
-  std::string answer;  // storage reused by every pass
+  AnswerText answer;
   for (;;) {
-    out.print(texts::prompt);
-    out.flush();
+    out.print_then_flush(texts::prompt);
     const LineSource::Result result = read_line_or_stop(input);
     if (result.status == LineSource::Status::end_of_input) {
       return;
@@ -38,8 +37,7 @@ void prompt_loop(LineSource& input, LineBufferedOutput& out) {
         out.print(texts::not_a_number_line);
         break;
       case ScannedLine::Kind::number:
-        answer_line(result.line.value, answer);
-        out.print(answer);
+        out.print(answer_line(result.line.value, answer));
         break;
     }
   }

@@ -5,18 +5,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 namespace ad {
 namespace {
 
-// Sign, the integer digits of the largest double, and the point.
-constexpr int max_integer_text = 1 + std::numeric_limits<double>::max_exponent10 + 1 + 1;
 // "-d.dddddddddddddddde-308": sign, 17 digits, point and exponent.
 constexpr int shortest_scientific_text = 32;
 
@@ -30,9 +28,6 @@ std::optional<std::string> format_special(double value) {
   return std::nullopt;
 }
 
-// Decimals that fit the buffer on the stack; more take one from the heap.
-constexpr int max_local_digits = 64;
-
 template <typename... Options>
 std::string to_text(std::span<char> buffer, double value, Options... options) {
   const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, options...);
@@ -40,19 +35,55 @@ std::string to_text(std::span<char> buffer, double value, Options... options) {
   return error == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
+#if defined(__SIZEOF_INT128__)
 // The fixed form of the values the calculator prints, without the general
 // algorithm's tables: for |value| < 2^53 and up to 9 decimals, value is
 // m * 2^e exactly (m < 2^53, e <= 0), so value * 10^digits = m * 10^digits * 2^e
 // is an exact 128-bit integer shifted right, rounded here, ties to even.
+// Compilers without a 128-bit integer take the general path.
 __extension__ typedef unsigned __int128 uint128;
 
 constexpr int max_small_digits = 9;
+
+// "00" "01" ... "99"
+constexpr std::array<char, 200> two_digits = [] {
+  std::array<char, 200> table{};
+  for (int i = 0; i < 100; ++i) {
+    table[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    table[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return table;
+}();
+
+// Writes value's decimal digits ending at `end`, at least min_digits of them
+// (leading zeros), two at a time; returns where they begin.
+char* write_digits_backward(std::uint64_t value, char* end, int min_digits) {
+  char* out = end;
+  while (value >= 100 || end - out + 2 < min_digits) {
+    const std::size_t pair = 2 * static_cast<std::size_t>(value % 100);
+    value /= 100;
+    out -= 2;
+    out[0] = two_digits[pair];
+    out[1] = two_digits[pair + 1];
+  }
+  if (value >= 10 || end - out + 1 < min_digits) {
+    const std::size_t pair = 2 * static_cast<std::size_t>(value);
+    out -= 2;
+    out[0] = two_digits[pair];
+    out[1] = two_digits[pair + 1];
+  } else {
+    *--out = static_cast<char>('0' + value);
+  }
+  return out;
+}
 constexpr std::array<std::uint64_t, max_small_digits + 1> powers_of_ten = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
-std::optional<std::string> format_fixed_small(double value, int digits) {
+// Writes the fixed form at out and returns its end, or nullptr when value
+// or digits are beyond this path.
+char* write_fixed_small(double value, int digits, char* out) {
   if (!(std::fabs(value) < 0x1p53) || digits > max_small_digits) {
-    return std::nullopt;
+    return nullptr;
   }
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const auto biased_exponent = static_cast<int>((bits >> 52) & 0x7FF);
@@ -85,23 +116,27 @@ std::optional<std::string> format_fixed_small(double value, int digits) {
     fraction_part = static_cast<std::uint64_t>(rounded % unit);
   }
 
+  // Written from the back: the fraction with its leading zeros, the point,
+  // the integer part, the sign; then moved to the front.
+  char* const text = out;
   std::array<char, 1 + 20 + 1 + max_small_digits> buffer;
-  char* out = buffer.data();
-  if (std::signbit(value)) {
-    *out++ = '-';
-  }
-  out = std::to_chars(out, buffer.data() + buffer.size(), integer_part).ptr;
+  char* const end = buffer.data() + buffer.size();
+  out = end;
   if (digits > 0) {
-    *out++ = '.';
-    char* fraction_end = out + digits;
-    std::uint64_t rest = fraction_part;
-    for (char* p = fraction_end; p != out; rest /= 10) {  // leading zeros kept
-      *--p = static_cast<char>('0' + rest % 10);
-    }
-    out = fraction_end;
+    out = write_digits_backward(fraction_part, out, digits);
+    *--out = '.';
   }
-  return std::string(buffer.data(), out);
+  out = write_digits_backward(integer_part, out, 1);
+  if (std::signbit(value)) {
+    *--out = '-';
+  }
+  const auto size = static_cast<std::size_t>(end - out);
+  std::memcpy(text, out, size);
+  return text + size;
 }
+#else
+char* write_fixed_small(double, int, char*) { return nullptr; }
+#endif
 
 }  // namespace
 
@@ -142,20 +177,24 @@ std::string format_shortest(double value) {
   return text;
 }
 
-std::string format_fixed(double value, int digits) {
-  if (auto special = format_special(value)) {
-    return *special;
+char* write_fixed(double value, int digits, char* out) {
+  if (!std::isfinite(value)) {
+    const std::string_view special = std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf";
+    std::memcpy(out, special.data(), special.size());
+    return out + special.size();
   }
   digits = digits < 0 ? 0 : digits;
-  if (auto small = format_fixed_small(value, digits)) {
-    return *small;
+  if (char* const end = write_fixed_small(value, digits, out)) {
+    return end;
   }
-  if (digits <= max_local_digits) {
-    std::array<char, max_integer_text + max_local_digits> buffer;
-    return to_text(buffer, value, std::chars_format::fixed, digits);
-  }
-  std::vector<char> buffer(static_cast<std::size_t>(max_integer_text + digits));
-  return to_text(buffer, value, std::chars_format::fixed, digits);
+  // The room covers every finite double, so to_chars cannot run short.
+  return std::to_chars(out, out + fixed_text_room(digits), value, std::chars_format::fixed, digits).ptr;
+}
+
+std::string format_fixed(double value, int digits) {
+  std::string text(fixed_text_room(digits < 0 ? 0 : digits), '\0');
+  text.resize(static_cast<std::size_t>(write_fixed(value, digits, text.data()) - text.data()));
+  return text;
 }
 
 }  // namespace ad

@@ -2,6 +2,7 @@
 // infinities print "inf" / "-inf" and NaN prints "NaN".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ad {
@@ -15,5 +16,12 @@ std::string format_shortest(double value);
 // The exact binary value rounded to `digits` decimals (digits >= 0), exact
 // ties to even; a "-" whenever the sign bit is set, also for zero.
 std::string format_fixed(double value, int digits);
+
+// Room the fixed form with `digits` decimals can need: a sign, the 309
+// integer digits of the largest double, the point and the decimals.
+constexpr std::size_t fixed_text_room(int digits) { return 1 + 309 + 1 + static_cast<std::size_t>(digits); }
+// The fixed form written at out (room for fixed_text_room(digits)); returns
+// its end. Nothing is allocated.
+char* write_fixed(double value, int digits, char* out);
 
 }  // namespace ad

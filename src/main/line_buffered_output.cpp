@@ -5,7 +5,8 @@
 namespace ad {
 
 void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
-  const std::size_t last_feed = text.rfind('\n');
+  // Lines of the dialogue end in their line feed; only the prompt has none.
+  const std::size_t last_feed = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.rfind('\n');
   if (last_feed == std::string_view::npos) {
     pending_.append(text);
     return;
@@ -18,7 +19,9 @@ void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
     pending_.append(text.substr(0, last_feed + 1));
     written = sink_.write(pending_, error);
   }
-  pending_.assign(text.substr(last_feed + 1));
+  if (!pending_.empty() || last_feed + 1 < text.size()) {
+    pending_.assign(text.substr(last_feed + 1));
+  }
   if (!written) {
     throw FatalStop(failed_printing_text(error), where);
   }
@@ -32,6 +35,18 @@ void LineBufferedOutput::flush(SourceLocation where) {
   const bool written = sink_.write(pending_, error);
   pending_.clear();
   if (!written) {
+    throw FatalStop(failed_flushing_text(error), where);
+  }
+}
+
+void LineBufferedOutput::print_then_flush(std::string_view text, SourceLocation where) {
+  if (!pending_.empty()) {
+    print(text, where);
+    flush(where);
+    return;
+  }
+  IoError error;
+  if (!sink_.write(text, error)) {
     throw FatalStop(failed_flushing_text(error), where);
   }
 }

@@ -21,6 +21,9 @@ class LineBufferedOutput {
 
   void print(std::string_view text, SourceLocation where = SourceLocation::current());
   void flush(SourceLocation where = SourceLocation::current());
+  // print(text) then flush(), with text written straight from where it is
+  // when nothing else is held (the prompt).
+  void print_then_flush(std::string_view text, SourceLocation where = SourceLocation::current());
   // Sends whatever is held, ignoring errors: the last act before exit.
   void flush_ignoring_errors() noexcept;
 

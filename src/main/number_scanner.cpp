@@ -1,5 +1,6 @@
 #include "main/number_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -31,12 +32,20 @@ const char* skip_zeros(const char* p, const char* end) {
   return p;
 }
 
+// Writes the max_leading_digits digits of value into digits.
+void spill_leading_digits(std::uint64_t value, std::array<char, BoundedDecimal::max_digits>& digits) {
+  for (std::size_t i = BoundedDecimal::max_leading_digits; i-- > 0; value /= 10) {
+    digits[i] = static_cast<char>('0' + value % 10);
+  }
+}
+
 }  // namespace
 
 void NumberScanner::reset() {
   state_ = State::start;
   decimal_.negative = false;
   decimal_.count = 0;
+  decimal_.leading_value = 0;
   decimal_.inexact = false;
   point_ = 0;
   exponent_ = 0;
@@ -49,29 +58,54 @@ void NumberScanner::reset() {
 // max_digits significant digits are kept, and beyond them only whether a
 // non-zero digit came.
 const char* NumberScanner::take_mantissa_digits(const char* p, const char* end, bool integer_part) {
-  if (decimal_.count == 0) {
+  if (decimal_.count == 0 && p != end && *p == '0') {
     const char* const zeros_end = skip_zeros(p, end);
     if (!integer_part) {
       point_ -= zeros_end - p;  // 0.001 is 0.1 * 10^-2
     }
     p = zeros_end;
   }
-  while (p != end && is_digit(*p)) {
-    if (decimal_.count < BoundedDecimal::max_digits) {
-      decimal_.digits[decimal_.count++] = *p++;
-      point_ += integer_part;
-      continue;
+  const char* const first = p;
+  std::size_t count = decimal_.count;
+  if (count < BoundedDecimal::max_leading_digits) {
+    // The common case: the digits only make an integer.
+    std::uint64_t value = decimal_.leading_value;
+    const char* const bytes_start = p;
+    const char* const limit = p + std::min(static_cast<std::size_t>(end - p), BoundedDecimal::max_leading_digits - count);
+    for (; p != limit; ++p) {
+      const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+      if (digit > 9) {
+        break;
+      }
+      value = value * 10 + digit;
     }
-    const char* const zeros_end = skip_zeros(p, end);
-    if (integer_part) {
-      point_ += zeros_end - p;
+    count += static_cast<std::size_t>(p - bytes_start);
+    decimal_.leading_value = value;
+  }
+  if (count >= BoundedDecimal::max_leading_digits && p != end && is_digit(*p)) {
+    if (count == BoundedDecimal::max_leading_digits) {
+      spill_leading_digits(decimal_.leading_value, decimal_.digits);
     }
-    p = zeros_end;
-    if (p != end && is_digit(*p)) {
+    // A local count in the loop: stores into the digit array could alias a
+    // member and force a reload on every digit.
+    const char* const limit = p + std::min(static_cast<std::size_t>(end - p), BoundedDecimal::max_digits - count);
+    for (; p != limit && is_digit(*p); ++p) {
+      decimal_.digits[count++] = *p;
+    }
+  }
+  decimal_.count = count;
+  if (decimal_.count == BoundedDecimal::max_digits) {
+    while (p != end) {
+      p = skip_zeros(p, end);
+      if (p == end || !is_digit(*p)) {
+        break;
+      }
       decimal_.inexact = true;
-      point_ += integer_part;
       ++p;
     }
+  }
+  if (integer_part) {
+    point_ += p - first;
   }
   return p;
 }
