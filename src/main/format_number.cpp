@@ -55,36 +55,17 @@ constexpr std::array<char, 200> two_digits = [] {
   return table;
 }();
 
-// Writes value's decimal digits ending at `end`, at least min_digits of them
-// (leading zeros), two at a time; returns where they begin.
-char* write_digits_backward(std::uint64_t value, char* end, int min_digits) {
-  char* out = end;
-  while (value >= 100 || end - out + 2 < min_digits) {
-    const std::size_t pair = 2 * static_cast<std::size_t>(value % 100);
-    value /= 100;
-    out -= 2;
-    out[0] = two_digits[pair];
-    out[1] = two_digits[pair + 1];
-  }
-  if (value >= 10 || end - out + 1 < min_digits) {
-    const std::size_t pair = 2 * static_cast<std::size_t>(value);
-    out -= 2;
-    out[0] = two_digits[pair];
-    out[1] = two_digits[pair + 1];
-  } else {
-    *--out = static_cast<char>('0' + value);
-  }
-  return out;
+void write_pair_backward(char*& out, std::uint64_t pair) {
+  out -= 2;
+  out[0] = two_digits[2 * pair];
+  out[1] = two_digits[2 * pair + 1];
 }
+
 constexpr std::array<std::uint64_t, max_small_digits + 1> powers_of_ten = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
-// Writes the fixed form at out and returns its end, or nullptr when value
-// or digits are beyond this path.
-char* write_fixed_small(double value, int digits, char* out) {
-  if (!(std::fabs(value) < 0x1p53) || digits > max_small_digits) {
-    return nullptr;
-  }
+// value * 10^digits rounded to an integer, ties to even, for |value| < 2^53.
+uint128 scaled_and_rounded(double value, int digits) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const auto biased_exponent = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
@@ -94,45 +75,79 @@ char* write_fixed_small(double value, int digits, char* out) {
     shift = 1075 - biased_exponent;  // 0 for [2^52, 2^53), where every double is an integer
   }
   const uint128 scaled = static_cast<uint128>(mantissa) * powers_of_ten[static_cast<std::size_t>(digits)];
-  uint128 rounded = 0;  // from 2^128 down, scaled (< 2^83) is below half a unit
   if (shift == 0) {
-    rounded = scaled;
-  } else if (shift < 128) {
-    rounded = scaled >> shift;
-    const uint128 remainder = scaled - (rounded << shift);
-    const uint128 half = static_cast<uint128>(1) << (shift - 1);
-    if (remainder > half || (remainder == half && (rounded & 1) != 0)) {
-      ++rounded;
-    }
+    return scaled;
   }
-  const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(digits)];
-  std::uint64_t integer_part = 0;
-  std::uint64_t fraction_part = 0;
-  if (rounded >> 64 == 0) {  // 64-bit division where it suffices
-    integer_part = static_cast<std::uint64_t>(rounded) / unit;
-    fraction_part = static_cast<std::uint64_t>(rounded) % unit;
-  } else {
-    integer_part = static_cast<std::uint64_t>(rounded / unit);
-    fraction_part = static_cast<std::uint64_t>(rounded % unit);
+  if (shift < 64) {  // the values the calculator prints: 64-bit arithmetic on the low half
+    const auto low = static_cast<std::uint64_t>(scaled);
+    const uint128 rounded = scaled >> shift;
+    const std::uint64_t remainder = low & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    return rounded + (remainder > half || (remainder == half && (static_cast<std::uint64_t>(rounded) & 1) != 0));
   }
+  if (shift >= 128) {
+    return 0;  // scaled (< 2^83) is below half a unit
+  }
+  const uint128 rounded = scaled >> shift;
+  const uint128 remainder = scaled - (rounded << shift);
+  const uint128 half = static_cast<uint128>(1) << (shift - 1);
+  return rounded + (remainder > half || (remainder == half && (rounded & 1) != 0));
+}
 
-  // Written from the back: the fraction with its leading zeros, the point,
-  // the integer part, the sign; then moved to the front.
-  char* const text = out;
-  std::array<char, 1 + 20 + 1 + max_small_digits> buffer;
-  char* const end = buffer.data() + buffer.size();
-  out = end;
+// Writes the fixed form at out and returns its end, or nullptr when value
+// or digits are beyond this path.
+char* write_fixed_small(double value, int digits, char* text) {
+  if (!(std::fabs(value) < 0x1p53) || digits > max_small_digits) {
+    return nullptr;
+  }
+  const uint128 rounded = scaled_and_rounded(value, digits);
+  // Written from the back, two digits at a time where it can: the decimals,
+  // the point, the integer part, the sign; then moved to the front.
+  constexpr std::size_t longest = 1 + 20 + 1 + max_small_digits;  // sign, digits of 2^64, point
+  std::array<char, 2 * longest> buffer;
+  char* const end = buffer.data() + longest;
+  char* out = end;
+  std::uint64_t integer_part = 0;
+  if (rounded >> 64 == 0) {
+    std::uint64_t rest = static_cast<std::uint64_t>(rounded);
+    int decimals = digits;
+    if (decimals % 2 != 0) {
+      *--out = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+      --decimals;
+    }
+    for (; decimals > 0; decimals -= 2) {
+      write_pair_backward(out, rest % 100);
+      rest /= 100;
+    }
+    integer_part = rest;
+  } else {
+    const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(digits)];
+    std::uint64_t fraction = static_cast<std::uint64_t>(rounded % unit);
+    for (int i = 0; i < digits; ++i, fraction /= 10) {
+      *--out = static_cast<char>('0' + fraction % 10);
+    }
+    integer_part = static_cast<std::uint64_t>(rounded / unit);  // below 2^53 * 10^9 / 10^digits < 2^64
+  }
   if (digits > 0) {
-    out = write_digits_backward(fraction_part, out, digits);
     *--out = '.';
   }
-  out = write_digits_backward(integer_part, out, 1);
+  while (integer_part >= 100) {
+    write_pair_backward(out, integer_part % 100);
+    integer_part /= 100;
+  }
+  if (integer_part >= 10) {
+    write_pair_backward(out, integer_part);
+  } else {
+    *--out = static_cast<char>('0' + integer_part);
+  }
   if (std::signbit(value)) {
     *--out = '-';
   }
-  const auto size = static_cast<std::size_t>(end - out);
-  std::memcpy(text, out, size);
-  return text + size;
+  // A copy of fixed length is a few moves, not a call; what follows the text
+  // is scratch (the caller's room is far larger).
+  std::memcpy(text, out, longest);
+  return text + (end - out);
 }
 #else
 char* write_fixed_small(double, int, char*) { return nullptr; }

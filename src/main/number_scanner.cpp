@@ -54,10 +54,47 @@ void NumberScanner::reset() {
   word_length_ = 0;
 }
 
-// Digits of the mantissa: leading zeros move only the point, the first
-// max_digits significant digits are kept, and beyond them only whether a
-// non-zero digit came.
-const char* NumberScanner::take_mantissa_digits(const char* p, const char* end, bool integer_part) {
+// Digits of the mantissa. The common case, inline: a short run of digits
+// with no leading zeros to skip, which only makes an integer.
+[[gnu::always_inline]] inline const char* NumberScanner::take_mantissa_digits(const char* p, const char* end,
+                                                                             bool integer_part) {
+  const std::size_t count = decimal_.count;
+  if (count < BoundedDecimal::max_leading_digits && (count != 0 || (p != end && *p != '0'))) {
+    const char* const first = p;
+    std::uint64_t value = decimal_.leading_value;
+    const char* const limit = p + std::min(static_cast<std::size_t>(end - p), BoundedDecimal::max_leading_digits - count);
+    // Two digits a pass where two remain, then one.
+    for (; limit - p >= 2; p += 2) {
+      const auto high = static_cast<unsigned>(static_cast<unsigned char>(p[0]) - '0');
+      const auto low = static_cast<unsigned>(static_cast<unsigned char>(p[1]) - '0');
+      if (high > 9 || low > 9) {
+        break;
+      }
+      value = value * 100 + high * 10 + low;
+    }
+    if (p != limit) {
+      const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+      if (digit <= 9) {
+        value = value * 10 + digit;
+        ++p;
+      }
+    }
+    decimal_.leading_value = value;
+    decimal_.count = count + static_cast<std::size_t>(p - first);
+    if (integer_part) {
+      point_ += p - first;
+    }
+    if (p == end || !is_digit(*p)) {
+      return p;
+    }
+  }
+  return take_more_mantissa_digits(p, end, integer_part);
+}
+
+// The rest: leading zeros move only the point, the first max_digits
+// significant digits are kept, and beyond them only whether a non-zero
+// digit came.
+const char* NumberScanner::take_more_mantissa_digits(const char* p, const char* end, bool integer_part) {
   if (decimal_.count == 0 && p != end && *p == '0') {
     const char* const zeros_end = skip_zeros(p, end);
     if (!integer_part) {
@@ -117,92 +154,104 @@ const char* NumberScanner::take_exponent_digits(const char* p, const char* end) 
   return p;
 }
 
+// Written as labelled steps in the order of the grammar: within a piece,
+// control falls from one step to the next, and the switch only resumes a
+// number that an earlier piece left unfinished. Every step stops at the end
+// of the piece or at a character that cannot continue the number, recording
+// where it stood.
 std::size_t NumberScanner::take(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end) {
-    const char c = *p;
-    switch (state_) {
-      case State::start:
-        if (c == '+' || c == '-') {
-          decimal_.negative = c == '-';
-          state_ = State::sign;
-          ++p;
-          continue;
-        }
-        [[fallthrough]];
-      case State::sign:
-        if (is_digit(c)) {
-          state_ = State::integer;
-        } else if (c == '.') {
-          state_ = State::point;
-          ++p;
-        } else if (to_lower_ascii(c) == infinity_word[0] || to_lower_ascii(c) == nan_word[0]) {
-          word_ = to_lower_ascii(c) == infinity_word[0] ? infinity_word : nan_word;
-          word_length_ = 1;
-          state_ = State::word;
-          ++p;
-        } else {
-          return static_cast<std::size_t>(p - text.data());
-        }
-        continue;
-      case State::integer:
-        p = take_mantissa_digits(p, end, true);
-        if (p != end && *p == '.') {
-          state_ = State::fraction;
-          ++p;
-        } else if (p != end && (*p == 'e' || *p == 'E')) {
-          state_ = State::exponent_mark;
-          ++p;
-        } else if (p != end) {
-          return static_cast<std::size_t>(p - text.data());
-        }
-        continue;
-      case State::point:
-        if (!is_digit(c)) {
-          return static_cast<std::size_t>(p - text.data());
-        }
-        state_ = State::fraction;
-        continue;
-      case State::fraction:
-        p = take_mantissa_digits(p, end, false);
-        if (p != end && (*p == 'e' || *p == 'E')) {
-          state_ = State::exponent_mark;
-          ++p;
-        } else if (p != end) {
-          return static_cast<std::size_t>(p - text.data());
-        }
-        continue;
-      case State::exponent_mark:
-        if (c == '+' || c == '-') {
-          exponent_negative_ = c == '-';
-          state_ = State::exponent_sign;
-          ++p;
-          continue;
-        }
-        [[fallthrough]];
-      case State::exponent_sign:
-        if (!is_digit(c)) {
-          return static_cast<std::size_t>(p - text.data());
-        }
-        state_ = State::exponent;
-        continue;
-      case State::exponent:
-        p = take_exponent_digits(p, end);
-        if (p != end) {
-          return static_cast<std::size_t>(p - text.data());
-        }
-        continue;
-      case State::word:
-        if (word_[word_length_] == '\0' || to_lower_ascii(c) != word_[word_length_]) {
-          return static_cast<std::size_t>(p - text.data());
-        }
-        ++word_length_;
-        ++p;
-        continue;
-    }
+  const char* const first = text.data();
+  const char* p = first;
+  const char* const end = first + text.size();
+  const auto stop = [&](State state) {
+    state_ = state;
+    return static_cast<std::size_t>(p - first);
+  };
+  switch (state_) {
+    case State::start:
+      break;
+    case State::sign:
+      goto sign;
+    case State::integer:
+      goto integer;
+    case State::point:
+      goto point;
+    case State::fraction:
+      goto fraction;
+    case State::exponent_mark:
+      goto exponent_mark;
+    case State::exponent_sign:
+      goto exponent_sign;
+    case State::exponent:
+      goto exponent;
+    case State::word:
+      goto word;
   }
-  return text.size();
+
+  // start:
+  if (p == end) {
+    return stop(State::start);
+  }
+  if (*p == '+' || *p == '-') {
+    decimal_.negative = *p++ == '-';
+  }
+sign:
+  if (p == end) {
+    return stop(State::sign);
+  }
+  if (*p == '.') {
+    ++p;
+    goto point;
+  }
+  if (!is_digit(*p)) {
+    const char letter = to_lower_ascii(*p);
+    if (letter != infinity_word[0] && letter != nan_word[0]) {
+      return stop(State::sign);
+    }
+    word_ = letter == infinity_word[0] ? infinity_word : nan_word;
+    word_length_ = 1;
+    ++p;
+    goto word;
+  }
+integer:
+  p = take_mantissa_digits(p, end, true);
+  if (p == end || (*p != '.' && *p != 'e' && *p != 'E')) {
+    return stop(State::integer);
+  }
+  if (*p++ != '.') {
+    goto exponent_mark;
+  }
+  goto fraction;
+point:  // a point with no digit before it needs one after it
+  if (p == end || !is_digit(*p)) {
+    return stop(State::point);
+  }
+fraction:
+  p = take_mantissa_digits(p, end, false);
+  if (p == end || (*p != 'e' && *p != 'E')) {
+    return stop(State::fraction);
+  }
+  ++p;
+exponent_mark:
+  if (p == end) {
+    return stop(State::exponent_mark);
+  }
+  if (*p == '+' || *p == '-') {
+    exponent_negative_ = *p++ == '-';
+  }
+exponent_sign:
+  if (p == end || !is_digit(*p)) {
+    return stop(State::exponent_sign);
+  }
+exponent:
+  p = take_exponent_digits(p, end);
+  return stop(State::exponent);
+word:
+  while (p != end && word_[word_length_] != '\0' && to_lower_ascii(*p) == word_[word_length_]) {
+    ++word_length_;
+    ++p;
+  }
+  return stop(State::word);
 }
 
 bool NumberScanner::is_complete() const {

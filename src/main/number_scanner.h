@@ -39,6 +39,7 @@ class NumberScanner {
   };
 
   const char* take_mantissa_digits(const char* p, const char* end, bool integer_part);
+  const char* take_more_mantissa_digits(const char* p, const char* end, bool integer_part);
   const char* take_exponent_digits(const char* p, const char* end);
 
   State state_ = State::start;
