@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# valgrind memcheck over whole runs of the program: a dialogue and both
+# valgrind memcheck over whole runs of the program (a dynamically linked
+# build of it, so that valgrind sees every allocation): a dialogue and both
 # fatal stops. Any error or leak fails, still-reachable blocks included (but
 # for the C++ runtime's own pool, see memcheck.supp).
 #

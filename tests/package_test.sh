@@ -19,9 +19,9 @@ check_answer() {
 case "$kind" in
   deb)
     package=$(ls "$work"/out/*.deb)
-    depends=$(dpkg-deb -f "$package" Depends)
-    echo "$(basename "$package"): Depends: $depends"
-    [[ "$depends" == *libc6* ]] || { echo "Depends does not name libc6"; exit 1; }
+    depends=$(dpkg-deb -f "$package" Depends || true)
+    echo "$(basename "$package"): Depends: ${depends:-(nothing)}"
+    [ -z "$depends" ] || { echo "a static program should depend on nothing"; exit 1; }
     dpkg-deb -x "$package" "$work/root"
     test -f "$work/root/usr/share/man/man1/ad-inverse.1" || { echo "no manual page in the package"; exit 1; }
     check_answer "$work/root/usr/bin/ad-inverse"

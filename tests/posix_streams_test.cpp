@@ -29,6 +29,7 @@ struct Script {
   std::string input;    // what reads deliver
   std::string written;  // what writes took
   int polls = 0;
+  bool descriptor_open = false;  // what fcntl(F_GETFD) says after an EBADF
 };
 Script script;
 
@@ -62,7 +63,15 @@ int fake_poll(pollfd*, nfds_t, int) {
   return 1;
 }
 
-constexpr PosixCalls fake_calls{fake_read, fake_write, fake_poll};
+int fake_descriptor_flags(int) {
+  if (script.descriptor_open) {
+    return 0;
+  }
+  errno = EBADF;
+  return -1;
+}
+
+constexpr PosixCalls fake_calls{fake_read, fake_write, fake_poll, fake_descriptor_flags};
 
 class PosixStreams : public ::testing::Test {
  protected:
@@ -87,6 +96,17 @@ TEST_F(PosixStreams, ReadEndsAtZeroBytesAndWithoutADescriptor) {
   char buffer[8];
   EXPECT_EQ(source.read(buffer).status, ad::ByteSource::Status::end_of_input);
   EXPECT_EQ(source.read(buffer).status, ad::ByteSource::Status::end_of_input);
+}
+
+TEST_F(PosixStreams, ReadOfADescriptorOpenForWritingFails) {  // ad-inverse 0>>file
+  script.descriptor_open = true;
+  script.outcomes = {{-1, EBADF}};
+  FdByteSource source(0, fake_calls);
+  char buffer[8];
+  const auto block = source.read(buffer);
+  EXPECT_EQ(block.status, ad::ByteSource::Status::failed);
+  EXPECT_EQ(block.error.code, EBADF);
+  EXPECT_EQ(block.error.description, "Bad file descriptor");
 }
 
 TEST_F(PosixStreams, ReadErrorsAreReportedWithTheSystemsDescription) {
@@ -117,6 +137,16 @@ TEST_F(PosixStreams, WriteWithoutADescriptorDropsSilently) {
   ad::IoError error;
   EXPECT_TRUE(sink.write("AD > ", error));
   EXPECT_EQ(script.written, "AD");
+}
+
+TEST_F(PosixStreams, WriteToADescriptorOpenForReadingFails) {  // ad-inverse 1<file
+  script.descriptor_open = true;
+  script.outcomes = {{-1, EBADF}};
+  FdByteSink sink(1, fake_calls);
+  ad::IoError error;
+  EXPECT_FALSE(sink.write("AD > ", error));
+  EXPECT_EQ(error.code, EBADF);
+  EXPECT_EQ(error.description, "Bad file descriptor");
 }
 
 TEST_F(PosixStreams, WriteErrorsStopTheWrite) {
@@ -197,6 +227,11 @@ ssize_t write(int, const void* buffer, size_t size) {
 
 int poll(pollfd*, nfds_t, int) { return 1; }
 
+int descriptor_flags(int) {  // an injected EBADF stands for a closed descriptor
+  errno = EBADF;
+  return -1;
+}
+
 struct DialogueResult {
   int status;
   std::string output;
@@ -205,7 +240,7 @@ struct DialogueResult {
 
 DialogueResult run(Plan fault) {
   plan = std::move(fault);
-  constexpr PosixCalls calls{read, write, poll};
+  constexpr PosixCalls calls{read, write, poll, descriptor_flags};
   FdByteSource input_bytes(0, calls);
   ad::LineReader input(input_bytes);
   FdByteSink output(1, calls);

@@ -6,20 +6,34 @@
 namespace ad {
 namespace {
 
-// Blocks until fd is ready for events; false (with errno set) if poll fails.
-bool wait_for(const PosixCalls& calls, int fd, short events) {
-  pollfd entry{fd, events, 0};
-  for (;;) {
-    if (calls.poll(&entry, 1, -1) >= 0) {
-      return true;
-    }
-    if (errno != EINTR) {
-      return false;
+// What a read or write that failed with errno `code` calls for.
+enum class AfterFailure {
+  retry,    // interrupted, or ready again after waiting
+  missing,  // the descriptor is not open: no stream at all
+  failed,   // a real failure; `code` holds its error
+};
+
+AfterFailure after_failure(const PosixCalls& calls, int fd, short events, int& code) {
+  if (code == EINTR) {
+    return AfterFailure::retry;
+  }
+  if (code == EAGAIN || code == EWOULDBLOCK) {  // a non-blocking descriptor: wait until it is ready
+    pollfd entry{fd, events, 0};
+    for (;;) {
+      if (calls.poll(&entry, 1, -1) >= 0) {
+        return AfterFailure::retry;
+      }
+      if (errno != EINTR) {
+        code = errno;
+        return AfterFailure::failed;
+      }
     }
   }
+  if (code == EBADF && calls.descriptor_flags(fd) == -1) {
+    return AfterFailure::missing;  // EBADF from a descriptor open the wrong way round is a failure
+  }
+  return AfterFailure::failed;
 }
-
-bool would_block(int code) { return code == EAGAIN || code == EWOULDBLOCK; }
 
 }  // namespace
 
@@ -34,17 +48,15 @@ ByteSource::Block FdByteSource::read(std::span<char> buffer) {
     if (n == 0) {
       return {Status::end_of_input, 0, {}};
     }
-    const int code = errno;
-    if (code == EINTR) {
-      continue;
+    int code = errno;
+    switch (after_failure(calls_, fd_, POLLIN, code)) {
+      case AfterFailure::retry:
+        continue;
+      case AfterFailure::missing:
+        return {Status::end_of_input, 0, {}};
+      case AfterFailure::failed:
+        return {Status::failed, 0, posix_error(code)};
     }
-    if (would_block(code) && wait_for(calls_, fd_, POLLIN)) {
-      continue;
-    }
-    if (code == EBADF) {
-      return {Status::end_of_input, 0, {}};
-    }
-    return {Status::failed, 0, posix_error(would_block(code) ? errno : code)};
   }
 }
 
@@ -59,18 +71,16 @@ bool FdByteSink::write(std::string_view bytes, IoError& error) {
       error = {0, "failed to write whole buffer"};
       return false;
     }
-    const int code = errno;
-    if (code == EINTR) {
-      continue;
+    int code = errno;
+    switch (after_failure(calls_, fd_, POLLOUT, code)) {
+      case AfterFailure::retry:
+        continue;
+      case AfterFailure::missing:
+        return true;
+      case AfterFailure::failed:
+        error = posix_error(code);
+        return false;
     }
-    if (would_block(code) && wait_for(calls_, fd_, POLLOUT)) {
-      continue;
-    }
-    if (code == EBADF) {
-      return true;
-    }
-    error = posix_error(would_block(code) ? errno : code);
-    return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // through PosixCalls so that tests can inject every failure.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -14,13 +15,16 @@ struct PosixCalls {
   ssize_t (*read)(int fd, void* buffer, size_t size) = ::read;
   ssize_t (*write)(int fd, const void* buffer, size_t size) = ::write;
   int (*poll)(pollfd* fds, nfds_t count, int timeout) = ::poll;
+  // fcntl(fd, F_GETFD): fails only when fd is not an open descriptor.
+  int (*descriptor_flags)(int fd) = [](int fd) { return ::fcntl(fd, F_GETFD); };
 };
 
 IoError posix_error(int code);
 
 // Reads blocks from a descriptor. Interrupted reads are retried and a
-// non-blocking descriptor is waited for; a closed descriptor (EBADF) is end
-// of input, as is a read of 0 bytes.
+// non-blocking descriptor is waited for. A read of 0 bytes is end of input,
+// and so is a descriptor that is not open at all; one open in the wrong
+// direction (EBADF) is a failure.
 class FdByteSource final : public ByteSource {
  public:
   explicit FdByteSource(int fd, PosixCalls calls = {}) : fd_(fd), calls_(calls) {}
@@ -32,8 +36,9 @@ class FdByteSource final : public ByteSource {
 };
 
 // Writes to a descriptor: short writes are continued, interrupted writes
-// retried and a non-blocking descriptor waited for. A closed descriptor
-// (EBADF) silently takes everything.
+// retried and a non-blocking descriptor waited for. A descriptor that is not
+// open at all silently takes everything; a write of 0 bytes or one open in
+// the wrong direction (EBADF) is a failure.
 class FdByteSink final : public ByteSink {
  public:
   explicit FdByteSink(int fd, PosixCalls calls = {}) : fd_(fd), calls_(calls) {}
