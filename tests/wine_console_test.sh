@@ -3,16 +3,29 @@
 # (output code page 437) when it runs on a pseudo-terminal. Keys are typed
 # only once the program has asked for them.
 #
-#   tests/wine_console_test.sh path/to/ad-inverse.exe
+#   tests/wine_console_test.sh path/to/ad-inverse.exe [path/to/console_launcher.exe MODE]
+#
+# With the launcher, the program starts the way an unusual parent starts it:
+# MODE raw-input leaves the console without line input, processed input or
+# echo (the program must set them, and put the mode back); MODE write-only
+# gives it a CONOUT$ handle opened for writing only as standard output (the
+# Chinese texts must still arrive intact).
 set -euo pipefail
 exe=$1
+launcher=${2:-}
+mode=${3:-}
 export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+if [ -n "$launcher" ]; then
+  command="wine '$launcher' $mode '$(winepath -w "$exe" 2>/dev/null)'"
+else
+  command="wine '$exe'"
+fi
 
 work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null; kill "${runner:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkfifo "$work/keys"
 : > "$work/screen"
-script -qefc "wine '$exe'" /dev/null < "$work/keys" > "$work/screen" 2>&1 &
+script -qefc "$command" /dev/null < "$work/keys" > "$work/screen" 2>&1 &
 runner=$!
 exec 3> "$work/keys"
 
@@ -56,4 +69,8 @@ grep -qF '请输入AD值来反解x (输入 q 退出):' <<<"$screen" || fail "the
 expected=$(printf '%s\n' "  x = 10.000000" "  无效输入，请输入数字" "  x = 11.464527")
 answers=$(grep -E '^  (x = |无效输入)' <<<"$screen" | tail -n 3)
 [ "$answers" = "$expected" ] || fail "unexpected answers: $answers"
-echo "console dialogue as expected"
+if [ "$mode" = raw-input ]; then
+  # (Wine may draw the spaces of this last line as cursor movements.)
+  tr -d ' ' <<<"$screen" | grep -qF 'consolemodeputback' || fail "the console mode was not put back"
+fi
+echo "console dialogue as expected${mode:+ ($mode)}"
