@@ -5,7 +5,8 @@ instruction counts, peak RSS, and huge lines in constant memory.
     python3 bench/bench.py [--program build/ad-inverse] all
     python3 bench/bench.py throughput [--lines 200000] [--pairs 11]
     python3 bench/bench.py instructions [--lines 20000]
-    python3 bench/bench.py huge-lines [--gib 1]
+    python3 bench/bench.py huge-lines [--gib 1] [--pairs 3]
+    python3 bench/bench.py start-up
 
 How each figure is taken, so that the noise of a shared machine does not
 decide it:
@@ -161,7 +162,7 @@ def repeated(unit, total, head=b"", tail=b""):
     return chunks
 
 
-def huge_lines(tools, program, gib):
+def huge_lines(tools, program, gib, pairs):
     size = int(gib * (1 << 30))
     zeros = 300_000_000
     cases = [
@@ -177,16 +178,22 @@ def huge_lines(tools, program, gib):
         ("0., %d zeros, 1e%d (exactly 1)" % (zeros - 1, zeros),
          repeated(b"0", zeros - 1, head=b"0.", tail=b"1e%d\n" % zeros), None, b"  x = 70.835516\n"),
     ]
-    print("huge lines (%g GiB): CPU time against the floor reading the same bytes; peak RSS" % gib)
+    print("huge lines (%g GiB): CPU time against the floor reading the same bytes, %d interleaved pairs;"
+          " peak RSS" % (gib, pairs))
     failed = False
     for name, source, limit, answer in cases:
-        run = measure(tools, program, source, limit)
-        floor = measure(tools, tools.floor, source)
-        ok = run.status == 0 and run.tail.endswith(b"AD > " + answer + b"AD > ")
-        failed = failed or not ok
-        print("  %-42s cpu %6.3f s  floor %6.3f s  ratio %5.2f  RSS %5.2f MiB  status %d  %s" % (
-            name, run.cpu, floor.cpu, run.cpu / floor.cpu, run.rss_kib / 1024, run.status,
-            "answered as expected" if ok else "UNEXPECTED ANSWER: %r" % run.tail[-80:]))
+        ratios, rss, statuses = [], [], set()
+        for _ in range(pairs):
+            run = measure(tools, program, source, limit)
+            floor = measure(tools, tools.floor, source)
+            ratios.append(run.cpu / floor.cpu)
+            rss.append(run.rss_kib)
+            ok = run.status == 0 and run.tail.endswith(b"AD > " + answer + b"AD > ")
+            statuses.add("answered as expected, status 0" if ok else "UNEXPECTED: status %d, %r" % (
+                run.status, run.tail[-80:]))
+            failed = failed or not ok
+        print("  %s\n      CPU ratio %s; peak RSS %.2f MiB; %s" % (
+            name, ratio_summary(ratios), max(rss) / 1024, "; ".join(sorted(statuses))))
     if failed:
         sys.exit(1)
 
@@ -211,7 +218,7 @@ def main():
         if args.what in ("all", "throughput"):
             throughput(tools, program, args.lines or 200_000, args.pairs)
         if args.what in ("all", "huge-lines"):
-            huge_lines(tools, program, args.gib)
+            huge_lines(tools, program, args.gib, args.pairs if args.what == "huge-lines" else 3)
 
 
 if __name__ == "__main__":

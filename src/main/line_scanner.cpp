@@ -46,7 +46,8 @@ std::optional<ScannedLine> LineScanner::scan(std::string_view& bytes) {
     if (byte >= 0x80) {
       if (!decoder_.in_sequence() && is_ideographic_space(p, end)) {
         take_white_space();
-        p += 3;
+        for (p += 3; is_ideographic_space(p, end); p += 3) {
+        }
         continue;
       }
       const char32_t c = decoder_.take(byte);
@@ -66,7 +67,8 @@ std::optional<ScannedLine> LineScanner::scan(std::string_view& bytes) {
     }
     if (is_ascii_white_space(byte)) {
       take_white_space();
-      ++p;
+      for (++p; p != end && *p == ' '; ++p) {  // runs of spaces
+      }
       continue;
     }
     switch (phase_) {
