@@ -1,6 +1,7 @@
 #include "main/number_scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -32,6 +33,33 @@ const char* skip_zeros(const char* p, const char* end) {
   return p;
 }
 
+// Eight bytes loaded little-endian (x86-64 and 64-bit Windows are): how
+// many of the first of them are ASCII digits...
+[[gnu::always_inline]] inline unsigned leading_digit_count(std::uint64_t bytes) {
+  // A byte is a digit when its high nibble is 3 and adding 6 keeps it so. A
+  // carry out of a byte comes only from a byte that is no digit, and only
+  // disturbs the bytes after it.
+  const std::uint64_t not_digit = ((bytes & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030) |
+                                  (((bytes + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030);
+  return not_digit == 0 ? 8 : static_cast<unsigned>(std::countr_zero(not_digit)) / 8;
+}
+
+// ... and the value of the first `count` (1 to 8) of them, all digits.
+[[gnu::always_inline]] inline std::uint64_t leading_digits_value(std::uint64_t bytes, unsigned count) {
+  // Moved to the top and led by '0' bytes, the digits read as eight.
+  const unsigned shift = 8 * (8 - count);
+  const std::uint64_t zeros = 0x3030303030303030;
+  bytes = shift == 0 ? bytes : (bytes << shift) | (zeros >> (64 - shift));
+  bytes -= zeros;
+  bytes = bytes * 10 + (bytes >> 8);  // pairs of digits in every other byte
+  constexpr std::uint64_t mask = 0x000000FF000000FF;
+  constexpr std::uint64_t mul1 = 0x000F424000000064;  // 100 + (1000000 << 32)
+  constexpr std::uint64_t mul2 = 0x0000271000000001;  // 1 + (10000 << 32)
+  return (((bytes & mask) * mul1) + (((bytes >> 16) & mask) * mul2)) >> 32;
+}
+
+constexpr std::uint64_t small_powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // Writes the max_leading_digits digits of value into digits.
 void spill_leading_digits(std::uint64_t value, std::array<char, BoundedDecimal::max_digits>& digits) {
   for (std::size_t i = BoundedDecimal::max_leading_digits; i-- > 0; value /= 10) {
@@ -62,21 +90,30 @@ void NumberScanner::reset() {
   if (count < BoundedDecimal::max_leading_digits && (count != 0 || (p != end && *p != '0'))) {
     const char* const first = p;
     std::uint64_t value = decimal_.leading_value;
-    const char* const limit = p + std::min(static_cast<std::size_t>(end - p), BoundedDecimal::max_leading_digits - count);
-    // Two digits a pass where two remain, then one.
-    for (; limit - p >= 2; p += 2) {
-      const auto high = static_cast<unsigned>(static_cast<unsigned char>(p[0]) - '0');
-      const auto low = static_cast<unsigned>(static_cast<unsigned char>(p[1]) - '0');
-      if (high > 9 || low > 9) {
+    // Eight bytes at a time where eight can be read: one load, however many
+    // of them are digits; byte by byte near the end of the piece.
+    std::size_t room = BoundedDecimal::max_leading_digits - count;
+    while (end - p >= 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, p, sizeof bytes);
+      const unsigned run = std::min<unsigned>(leading_digit_count(bytes), static_cast<unsigned>(room));
+      if (run == 0) {
         break;
       }
-      value = value * 100 + high * 10 + low;
+      value = value * small_powers_of_ten[run] + leading_digits_value(bytes, run);
+      p += run;
+      room -= run;
+      if (run < 8 || room == 0) {
+        break;
+      }
     }
-    if (p != limit) {
-      const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
-      if (digit <= 9) {
+    if (end - p < 8) {
+      for (const char* const limit = p + std::min(static_cast<std::size_t>(end - p), room); p != limit; ++p) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+        if (digit > 9) {
+          break;
+        }
         value = value * 10 + digit;
-        ++p;
       }
     }
     decimal_.leading_value = value;
