@@ -2,10 +2,10 @@
 // chooses: what each line means must not depend on where the blocks split,
 // and must be what the line-feed-separated piece means as a whole text.
 #include <algorithm>
-#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

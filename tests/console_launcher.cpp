@@ -8,14 +8,11 @@
 //                                         opened for writing only
 //
 // Exits with the program's status, or 1 if something around it went wrong.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <cstdio>
 #include <cwchar>
 #include <string>
+
+#include "main/windows_api.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
@@ -43,8 +40,8 @@ int wmain(int argc, wchar_t** argv) {
     }
   } else if (mode == L"write-only") {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    output = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                         nullptr);
+    output = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                         OPEN_EXISTING, 0, nullptr);
     DWORD ignored = 0;
     if (output == INVALID_HANDLE_VALUE || GetConsoleMode(output, &ignored)) {
       std::fprintf(stderr, "no write-only console handle (or one that GetConsoleMode accepts)\n");
@@ -60,7 +57,8 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     std::fprintf(stderr, "cannot start the program: error %lu\n", GetLastError());
     return 1;
   }

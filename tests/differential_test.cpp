@@ -390,8 +390,23 @@ class LineSource {
       }
       case 5: {
         static constexpr std::string_view words[] = {
-            "inf", "-INF", "Infinity", "nan", "qq", "quit", "1e", ".", "+", "0x1", "1 000", "q ",
-            "\xED\xA0\x80", "\xC0\xAF", "1\0" "2"sv, "\0"sv,
+            "inf",
+            "-INF",
+            "Infinity",
+            "nan",
+            "qq",
+            "quit",
+            "1e",
+            ".",
+            "+",
+            "0x1",
+            "1 000",
+            "q ",
+            "\xED\xA0\x80",
+            "\xC0\xAF",
+            "1\0"
+            "2"sv,
+            "\0"sv,
         };
         core = std::string(words[rng_() % std::size(words)]);
         break;

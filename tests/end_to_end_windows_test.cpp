@@ -1,15 +1,12 @@
 // Runs the built ad-inverse.exe with real pipes and missing handles, and
 // checks the bytes it writes and its exit status.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <regex>
 #include <string>
 #include <thread>
 
+#include "main/windows_api.h"
 #include "transcripts.h"
 
 namespace {

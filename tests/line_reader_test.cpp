@@ -43,7 +43,7 @@ std::vector<Read> read_all(LineSource& source, int limit = 100) {
   for (int i = 0; i < limit; ++i) {
     const LineSource::Result result = source.read_line();
     reads.push_back(result.status == Status::line ? Read{result.status, result.line.kind, result.line.value}
-                                                   : Read{result.status});
+                                                  : Read{result.status});
     if (result.status != Status::line) {
       break;
     }
@@ -82,7 +82,7 @@ TEST(LineReader, InvalidTextSpoilsOnlyItsOwnLine) {
       "2\n\xED\xA0\x80\n5\xE3\x80\n6");
   LineReader reader(source);
   const std::vector<Read> expected = {
-      number(1), not_a_number, number(2),
+      number(1),    not_a_number, number(2),
       not_a_number,  // a surrogate
       not_a_number,  // a character cut short by the line feed
       number(6),    end_of_input,

@@ -31,8 +31,9 @@ bool same(const ScannedLine& line, const Case& expected) {
   if (expected.kind != Kind::number) {
     return true;
   }
-  return std::isnan(expected.value) ? std::isnan(line.value) && std::signbit(line.value) == std::signbit(expected.value)
-                                    : std::memcmp(&line.value, &expected.value, sizeof line.value) == 0;
+  return std::isnan(expected.value)
+             ? std::isnan(line.value) && std::signbit(line.value) == std::signbit(expected.value)
+             : std::memcmp(&line.value, &expected.value, sizeof line.value) == 0;
 }
 
 // Scans text + "\n" handed over in pieces of `piece` bytes.
@@ -169,9 +170,7 @@ void scan_repeated(LineScanner& scanner, std::string_view unit, std::size_t coun
 }
 
 // A piece in the middle of a line.
-void scan_piece(LineScanner& scanner, std::string_view text) {
-  EXPECT_FALSE(scanner.scan(text).has_value());
-}
+void scan_piece(LineScanner& scanner, std::string_view text) { EXPECT_FALSE(scanner.scan(text).has_value()); }
 
 // The piece that ends a line.
 ScannedLine scan_text(LineScanner& scanner, std::string_view text) {

@@ -30,14 +30,18 @@ TEST(Utf16ToUtf8, ConvertsEveryLengthOfCharacter) {
 
 TEST(Utf16ToUtf8, SurrogatePairSplitBetweenReadsJoinsUp) {
   const std::u16string pair = u"\U0001F600";
-  EXPECT_EQ(convert({u"1" + pair.substr(0, 1), pair.substr(1) + u"2"}), "1\xF0\x9F\x98\x80" "2");
+  EXPECT_EQ(convert({u"1" + pair.substr(0, 1), pair.substr(1) + u"2"}),
+            "1\xF0\x9F\x98\x80"
+            "2");
   EXPECT_EQ(convert({pair.substr(0, 1), u"", pair.substr(1)}), "\xF0\x9F\x98\x80");
 }
 
 TEST(Utf16ToUtf8, UnpairedSurrogatesBecomeAByteThatIsNeverUtf8) {
   const std::u16string high(1, char16_t(0xD800));
   const std::u16string low(1, char16_t(0xDC00));
-  EXPECT_EQ(convert({u"1" + high + u"2"}), "1\xFF" "2");
+  EXPECT_EQ(convert({u"1" + high + u"2"}),
+            "1\xFF"
+            "2");
   EXPECT_EQ(convert({u"1" + low}), "1\xFF");
   EXPECT_EQ(convert({high + high + low}), "\xFF\xF0\x90\x80\x80");
   EXPECT_EQ(convert({u"1" + high}), "1\xFF");  // at the end of input

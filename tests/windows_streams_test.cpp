@@ -2,15 +2,13 @@
 // system calls for what real Windows does and Wine does not show.
 #include "main/windows_streams.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "main/windows_api.h"
 
 namespace {
 
@@ -273,7 +271,7 @@ TEST_F(InjectedCalls, PipeReadOfZeroBytesIsReadAgain) {
     ad::ByteSource::Status first;
   };
   const Case cases[] = {
-      {true, true, {nothing(), bytes("12\n")}, ad::ByteSource::Status::data},  // a zero-byte write
+      {true, true, {nothing(), bytes("12\n")}, ad::ByteSource::Status::data},           // a zero-byte write
       {true, false, {nothing(), bytes("12\n")}, ad::ByteSource::Status::end_of_input},  // the writer has gone
       {false, true, {nothing(), bytes("12\n")}, ad::ByteSource::Status::end_of_input},  // a file's end
       {true, true, {failure(ERROR_BROKEN_PIPE)}, ad::ByteSource::Status::end_of_input},

@@ -83,7 +83,8 @@ uint128 scaled_and_rounded(double value, int digits) {
     const uint128 rounded = scaled >> shift;
     const std::uint64_t remainder = low & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    return rounded + (remainder > half || (remainder == half && (static_cast<std::uint64_t>(rounded) & 1) != 0));
+    return rounded +
+           (remainder > half || (remainder == half && (static_cast<std::uint64_t>(rounded) & 1) != 0));
   }
   if (shift >= 128) {
     return 0;  // scaled (< 2^83) is below half a unit

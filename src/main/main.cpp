@@ -5,5 +5,6 @@
 
 int main() {
   ad::StandardStreams streams;
-  return ad::run_dialogue(streams.input(), streams.output(), streams.error(), ad::StandardStreams::thread_id());
+  return ad::run_dialogue(streams.input(), streams.output(), streams.error(),
+                          ad::StandardStreams::thread_id());
 }

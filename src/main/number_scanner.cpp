@@ -58,7 +58,8 @@ const char* skip_zeros(const char* p, const char* end) {
   return (((bytes & mask) * mul1) + (((bytes >> 16) & mask) * mul2)) >> 32;
 }
 
-constexpr std::uint64_t small_powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr std::uint64_t small_powers_of_ten[] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
 
 // Writes the max_leading_digits digits of value into digits.
 void spill_leading_digits(std::uint64_t value, std::array<char, BoundedDecimal::max_digits>& digits) {
@@ -85,7 +86,7 @@ void NumberScanner::reset() {
 // Digits of the mantissa. The common case, inline: a short run of digits
 // with no leading zeros to skip, which only makes an integer.
 [[gnu::always_inline]] inline const char* NumberScanner::take_mantissa_digits(const char* p, const char* end,
-                                                                             bool integer_part) {
+                                                                              bool integer_part) {
   const std::size_t count = decimal_.count;
   if (count < BoundedDecimal::max_leading_digits && (count != 0 || (p != end && *p != '0'))) {
     const char* const first = p;
@@ -145,7 +146,8 @@ const char* NumberScanner::take_more_mantissa_digits(const char* p, const char* 
     // The common case: the digits only make an integer.
     std::uint64_t value = decimal_.leading_value;
     const char* const bytes_start = p;
-    const char* const limit = p + std::min(static_cast<std::size_t>(end - p), BoundedDecimal::max_leading_digits - count);
+    const char* const limit =
+        p + std::min(static_cast<std::size_t>(end - p), BoundedDecimal::max_leading_digits - count);
     for (; p != limit; ++p) {
       const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
       if (digit > 9) {
@@ -162,7 +164,8 @@ const char* NumberScanner::take_more_mantissa_digits(const char* p, const char* 
     }
     // A local count in the loop: stores into the digit array could alias a
     // member and force a reload on every digit.
-    const char* const limit = p + std::min(static_cast<std::size_t>(end - p), BoundedDecimal::max_digits - count);
+    const char* const limit =
+        p + std::min(static_cast<std::size_t>(end - p), BoundedDecimal::max_digits - count);
     for (; p != limit && is_digit(*p); ++p) {
       decimal_.digits[count++] = *p;
     }

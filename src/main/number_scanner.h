@@ -43,9 +43,9 @@ class NumberScanner {
   const char* take_exponent_digits(const char* p, const char* end);
 
   State state_ = State::start;
-  BoundedDecimal decimal_;       // sign and significant digits
-  std::int64_t point_ = 0;       // 10^point_ places the significant digits
-  std::int64_t exponent_ = 0;    // the written exponent, saturated
+  BoundedDecimal decimal_;     // sign and significant digits
+  std::int64_t point_ = 0;     // 10^point_ places the significant digits
+  std::int64_t exponent_ = 0;  // the written exponent, saturated
   bool exponent_negative_ = false;
   const char* word_ = nullptr;   // "infinity" or "nan" once a letter came
   std::size_t word_length_ = 0;  // letters of word_ matched

@@ -21,7 +21,8 @@ struct SourceLocation {
     return {where.file_name(), where.line(), where.column()};
   }
 #else
-  static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                          unsigned line = __builtin_LINE(),
                                           unsigned column = __builtin_COLUMN()) {
     return {file, line, column};
   }

@@ -1,15 +1,8 @@
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <optional>
 
 #include "main/line_reader.h"
 #include "main/standard_streams.h"
+#include "main/windows_api.h"
 #include "main/windows_streams.h"
 
 namespace ad {
@@ -41,7 +34,8 @@ StandardStreams::~StandardStreams() { console_input_mode.reset(); }
 
 LineSource& StandardStreams::input() {
   WindowsStandardStreams& s = streams();
-  return s.input_is_console ? static_cast<LineSource&>(s.console_input) : static_cast<LineSource&>(s.redirected_input);
+  return s.input_is_console ? static_cast<LineSource&>(s.console_input)
+                            : static_cast<LineSource&>(s.redirected_input);
 }
 ByteSink& StandardStreams::output() { return streams().output; }
 ByteSink& StandardStreams::error() { return streams().error; }

@@ -28,7 +28,9 @@ char* encode(char32_t c, char* out) {
 }
 
 // Length of the UTF-8 character that `lead` begins (valid UTF-8).
-std::size_t sequence_length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+std::size_t sequence_length(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
 
 }  // namespace
 
@@ -84,7 +86,10 @@ std::size_t utf8_to_utf16(std::string_view text, char16_t* out) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const std::size_t length = sequence_length(lead);
-    char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : length == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
+    char32_t c = length == 1   ? lead
+                 : length == 2 ? (lead & 0x1Fu)
+                 : length == 3 ? (lead & 0x0Fu)
+                               : (lead & 0x07u);
     for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
       c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
     }

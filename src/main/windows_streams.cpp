@@ -1,15 +1,9 @@
 #include "main/windows_streams.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <string>
+
+#include "main/windows_api.h"
 
 namespace ad {
 namespace {
@@ -140,7 +134,8 @@ LineSource::Result ConsoleLineSource::read_line() {
       }
       return {Status::end_of_input, {}, {}};
     }
-    unread_ = std::string_view(bytes_.data(), converter_.convert(std::u16string_view(wide_.data(), n), bytes_.data()));
+    unread_ = std::string_view(bytes_.data(),
+                               converter_.convert(std::u16string_view(wide_.data(), n), bytes_.data()));
   }
 }
 
@@ -196,7 +191,8 @@ bool HandleByteSink::write_file(std::string_view bytes, IoError& error) {
   return true;
 }
 
-ConsoleInputMode::ConsoleInputMode(Handle handle, const WindowsCalls& calls) : handle_(handle), calls_(calls) {
+ConsoleInputMode::ConsoleInputMode(Handle handle, const WindowsCalls& calls)
+    : handle_(handle), calls_(calls) {
   if (is_missing_handle(handle) || calls.get_console_mode(handle, &previous_) == 0) {
     return;  // not a console
   }

@@ -19,7 +19,7 @@
 
 namespace ad {
 
-using Handle = void*;          // a Windows HANDLE
+using Handle = void*;                // a Windows HANDLE
 using WindowsError = unsigned long;  // a Windows error code (DWORD)
 
 struct WindowsCalls {
