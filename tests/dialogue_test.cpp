@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <regex>
 #include <string>
 #include <vector>
@@ -162,6 +163,24 @@ TEST(Dialogue, WriteFailureAtEveryWriteIsAFatalStop) {
                                                 failure + "\n")))
         << failing << ": " << failed.err;
   }
+}
+
+// Whatever else could escape the dialogue (memory running out, say) ends in
+// the fatal stop too, never in the runtime's terminate.
+TEST(Dialogue, AnyOtherFailureIsAFatalStop) {
+  class FailingSource final : public ad::LineSource {
+   public:
+    Result read_line() override { throw std::bad_alloc(); }
+  };
+  FailingSource input;
+  RecordingSink out;
+  RecordingSink err;
+  EXPECT_EQ(ad::run_dialogue(input, out, err, 4711), 101);
+  EXPECT_EQ(out.text, start_up + prompt);
+  EXPECT_TRUE(std::regex_match(err.text, std::regex("\nthread 'main' \\(4711\\) stopped at "
+                                                    "src/main/dialogue\\.cpp:[0-9]+:[0-9]+:\n"
+                                                    "unexpected failure: std::bad_alloc\n")))
+      << err.text;
 }
 
 TEST(Dialogue, PipedDialogues) {

@@ -33,6 +33,19 @@ full_disk() { "$@" </dev/null >/dev/full 2>/dev/null; }
 directory_input() { "$@" </ >/dev/null 2>/dev/null; }
 
 check "dialogue" 0 dialogue
+
+# Nothing is allocated per line: as many allocations for 10,000 lines as for 10.
+allocations() {
+  yes 273740 | head -n "$1" | valgrind "$program" 2>&1 >/dev/null | grep -o '[0-9,]* allocs' | tr -d ','
+}
+few=$(allocations 10)
+many=$(allocations 10000)
+if [ -n "$few" ] && [ "$few" = "$many" ]; then
+  echo "ok: $few for 10 lines and for 10,000"
+else
+  echo "FAILED: allocations grow with the lines: ${few:-?} for 10, ${many:-?} for 10,000"
+  failures=$((failures + 1))
+fi
 check "stdout on a full disk" 101 full_disk
 check "stdin is a directory" 101 directory_input
 exit $((failures > 0))
