@@ -143,9 +143,8 @@ const char* NumberScanner::take_more_mantissa_digits(const char* p, const char* 
   const char* const first = p;
   std::size_t count = decimal_.count;
   if (count < BoundedDecimal::max_leading_digits) {
-    // The common case: the digits only make an integer.
+    // The first digits after the zeros only make an integer.
     std::uint64_t value = decimal_.leading_value;
-    const char* const bytes_start = p;
     const char* const limit =
         p + std::min(static_cast<std::size_t>(end - p), BoundedDecimal::max_leading_digits - count);
     for (; p != limit; ++p) {
@@ -155,7 +154,7 @@ const char* NumberScanner::take_more_mantissa_digits(const char* p, const char* 
       }
       value = value * 10 + digit;
     }
-    count += static_cast<std::size_t>(p - bytes_start);
+    count += static_cast<std::size_t>(p - first);
     decimal_.leading_value = value;
   }
   if (count >= BoundedDecimal::max_leading_digits && p != end && is_digit(*p)) {
