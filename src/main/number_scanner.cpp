@@ -70,19 +70,6 @@ void spill_leading_digits(std::uint64_t value, std::array<char, BoundedDecimal::
 
 }  // namespace
 
-void NumberScanner::reset() {
-  state_ = State::start;
-  decimal_.negative = false;
-  decimal_.count = 0;
-  decimal_.leading_value = 0;
-  decimal_.inexact = false;
-  point_ = 0;
-  exponent_ = 0;
-  exponent_negative_ = false;
-  word_ = nullptr;
-  word_length_ = 0;
-}
-
 // Digits of the mantissa. The common case, inline: a short run of digits
 // with no leading zeros to skip, which only makes an integer.
 [[gnu::always_inline]] inline const char* NumberScanner::take_mantissa_digits(const char* p, const char* end,
@@ -291,19 +278,6 @@ word:
     ++p;
   }
   return stop(State::word);
-}
-
-bool NumberScanner::is_complete() const {
-  switch (state_) {
-    case State::integer:
-    case State::fraction:
-    case State::exponent:
-      return true;
-    case State::word:
-      return word_ == nan_word ? word_length_ == 3 : (word_length_ == 3 || word_length_ == 8);
-    default:
-      return false;
-  }
 }
 
 double NumberScanner::value() const {

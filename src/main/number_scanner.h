@@ -51,4 +51,29 @@ class NumberScanner {
   std::size_t word_length_ = 0;  // letters of word_ matched
 };
 
+// Inline: the line scanner asks at the end of every line.
+inline bool NumberScanner::is_complete() const {
+  switch (state_) {
+    case State::integer:
+    case State::fraction:
+    case State::exponent:
+      return true;
+    case State::word:  // "inf", "infinity" or "nan"
+      return word_length_ == 3 || (word_length_ == 8 && word_[0] == 'i');
+    default:
+      return false;
+  }
+}
+
+inline void NumberScanner::reset() {
+  state_ = State::start;
+  decimal_.negative = false;
+  decimal_.count = 0;
+  decimal_.leading_value = 0;
+  decimal_.inexact = false;
+  point_ = 0;
+  exponent_ = 0;
+  exponent_negative_ = false;
+}
+
 }  // namespace ad

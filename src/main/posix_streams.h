@@ -45,6 +45,9 @@ class FdByteSink final : public ByteSink {
   bool write(std::string_view bytes, IoError& error) override;
 
  private:
+  // After a first write that took `n` (maybe -1) of bytes: the rest, or why not.
+  [[gnu::noinline]] bool write_rest(std::string_view bytes, ssize_t n, IoError& error);
+
   int fd_;
   PosixCalls calls_;
 };
