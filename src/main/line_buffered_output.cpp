@@ -5,25 +5,23 @@
 namespace ad {
 
 void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
-  // Lines of the dialogue end in their line feed; only the prompt has none.
-  const std::size_t last_feed = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.rfind('\n');
+  if (pending_.empty() && !text.empty() && text.back() == '\n') {
+    // The common case: a whole line, written straight from text.
+    if (!sink_.write(text, error_)) {
+      throw FatalStop(failed_printing_text(error_), where);
+    }
+    return;
+  }
+  const std::size_t last_feed = text.rfind('\n');
   if (last_feed == std::string_view::npos) {
     pending_.append(text);
     return;
   }
-  IoError error;
-  bool written = false;
-  if (pending_.empty()) {  // the common case: whole lines, written straight from text
-    written = sink_.write(text.substr(0, last_feed + 1), error);
-  } else {
-    pending_.append(text.substr(0, last_feed + 1));
-    written = sink_.write(pending_, error);
-  }
-  if (!pending_.empty() || last_feed + 1 < text.size()) {
-    pending_.assign(text.substr(last_feed + 1));
-  }
+  pending_.append(text.substr(0, last_feed + 1));
+  const bool written = sink_.write(pending_, error_);
+  pending_.assign(text.substr(last_feed + 1));
   if (!written) {
-    throw FatalStop(failed_printing_text(error), where);
+    throw FatalStop(failed_printing_text(error_), where);
   }
 }
 
@@ -31,11 +29,10 @@ void LineBufferedOutput::flush(SourceLocation where) {
   if (pending_.empty()) {
     return;
   }
-  IoError error;
-  const bool written = sink_.write(pending_, error);
+  const bool written = sink_.write(pending_, error_);
   pending_.clear();
   if (!written) {
-    throw FatalStop(failed_flushing_text(error), where);
+    throw FatalStop(failed_flushing_text(error_), where);
   }
 }
 
@@ -45,9 +42,8 @@ void LineBufferedOutput::print_then_flush(std::string_view text, SourceLocation 
     flush(where);
     return;
   }
-  IoError error;
-  if (!sink_.write(text, error)) {
-    throw FatalStop(failed_flushing_text(error), where);
+  if (!sink_.write(text, error_)) {
+    throw FatalStop(failed_flushing_text(error_), where);
   }
 }
 

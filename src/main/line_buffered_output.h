@@ -30,6 +30,7 @@ class LineBufferedOutput {
  private:
   ByteSink& sink_;
   std::string pending_;
+  IoError error_;  // filled by a failed write; one for all, not one per write
 };
 
 }  // namespace ad

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,8 +45,8 @@ class LineSource {
   };
   struct Result {
     Status status = Status::end_of_input;
-    ScannedLine line;  // when status is line
-    IoError error;     // when status is failed
+    ScannedLine line;              // when status is line
+    std::optional<IoError> error;  // when status is failed
   };
 
   virtual ~LineSource() = default;
