@@ -44,6 +44,23 @@ const char* skip_zeros(const char* p, const char* end) {
   return not_digit == 0 ? 8 : static_cast<unsigned>(std::countr_zero(not_digit)) / 8;
 }
 
+// Skips a run of ASCII digits, eight bytes at a time where it can.
+const char* skip_digits(const char* p, const char* end) {
+  while (end - p >= 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    const unsigned run = leading_digit_count(bytes);
+    p += run;
+    if (run < 8) {
+      return p;
+    }
+  }
+  while (p != end && is_digit(*p)) {
+    ++p;
+  }
+  return p;
+}
+
 // ... and the value of the first `count` (1 to 8) of them, all digits.
 [[gnu::always_inline]] inline std::uint64_t leading_digits_value(std::uint64_t bytes, unsigned count) {
   // Moved to the top and led by '0' bytes, the digits read as eight.
@@ -158,14 +175,13 @@ const char* NumberScanner::take_more_mantissa_digits(const char* p, const char* 
   }
   decimal_.count = count;
   if (decimal_.count == BoundedDecimal::max_digits) {
-    while (p != end) {
+    // Beyond the kept digits only whether a non-zero one comes matters, and
+    // once one has come, nothing does.
+    if (!decimal_.inexact) {
       p = skip_zeros(p, end);
-      if (p == end || !is_digit(*p)) {
-        break;
-      }
-      decimal_.inexact = true;
-      ++p;
+      decimal_.inexact = p != end && is_digit(*p);
     }
+    p = skip_digits(p, end);
   }
   if (integer_part) {
     point_ += p - first;
@@ -174,10 +190,10 @@ const char* NumberScanner::take_more_mantissa_digits(const char* p, const char* 
 }
 
 const char* NumberScanner::take_exponent_digits(const char* p, const char* end) {
-  for (; p != end && is_digit(*p); ++p) {
-    exponent_ = exponent_ < exponent_limit ? exponent_ * 10 + (*p - '0') : exponent_limit;
+  for (; p != end && is_digit(*p) && exponent_ < exponent_limit; ++p) {
+    exponent_ = exponent_ * 10 + (*p - '0');
   }
-  return p;
+  return skip_digits(p, end);  // saturated: far beyond any double's range either way
 }
 
 // Written as labelled steps in the order of the grammar: within a piece,
