@@ -1,5 +1,7 @@
 #include "main/utf16.h"
 
+#include <algorithm>
+
 namespace ad {
 namespace {
 
@@ -77,6 +79,10 @@ std::string_view whole_characters(std::string_view text, std::size_t max_units) 
     }
     size += length;
     units += needed;
+  }
+  if (size == 0 && !text.empty()) {
+    size = std::min(text.size(),
+                    sequence_length(static_cast<unsigned char>(text[0])));  // cut short: still progress
   }
   return text.substr(0, size);
 }

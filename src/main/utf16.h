@@ -26,7 +26,9 @@ class Utf16ToUtf8 {
 };
 
 // The longest front part of UTF-8 text that holds whole characters and
-// converts into at most `max_units` UTF-16 units (max_units >= 2).
+// converts into at most `max_units` UTF-16 units (max_units >= 2); never
+// nothing while text is not empty (a character cut short at its end comes
+// whole as far as it goes).
 std::string_view whole_characters(std::string_view text, std::size_t max_units);
 
 // Converts valid UTF-8 text into out (room for text.size() units) and
