@@ -34,6 +34,31 @@ struct BoundedDecimal {
 // The nearest double to 0.d1d2d3... times 10^exponent, ties to even; too
 // large gives an infinity and too small a zero of the number's sign (or a
 // subnormal). The exponent may lie far beyond any double's range.
-double decimal_to_double(const BoundedDecimal& decimal, std::int64_t exponent);
+inline double decimal_to_double(const BoundedDecimal& decimal, std::int64_t exponent);
+
+// The same for every number; decimal_to_double takes the short ones itself.
+double decimal_to_double_in_general(const BoundedDecimal& decimal, std::int64_t exponent);
+
+// Powers of ten that are exact doubles.
+inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Inline for the short numbers people type: an integer of at most 53 bits
+// times or divided by an exact power of ten is one correctly rounded IEEE
+// operation on two exact operands.
+inline double decimal_to_double(const BoundedDecimal& decimal, std::int64_t exponent) {
+  constexpr std::uint64_t max_exact_integer = std::uint64_t{1} << 53;
+  constexpr std::int64_t max_exact_power = 22;
+  const std::int64_t power = exponent - static_cast<std::int64_t>(decimal.count);
+  if (decimal.count - 1 < BoundedDecimal::max_leading_digits && !decimal.inexact &&
+      decimal.leading_value <= max_exact_integer && power >= -max_exact_power && power <= max_exact_power) {
+    const auto exact = static_cast<double>(decimal.leading_value);
+    const double magnitude =
+        power < 0 ? exact / exact_powers_of_ten[-power] : exact * exact_powers_of_ten[power];
+    return decimal.negative ? -magnitude : magnitude;
+  }
+  return decimal_to_double_in_general(decimal, exponent);
+}
 
 }  // namespace ad

@@ -3,12 +3,24 @@
 #include "main/fatal_stop.h"
 
 namespace ad {
+namespace {
+
+// Out of line, so that the writes' common path carries no exception set-up.
+[[noreturn, gnu::cold, gnu::noinline]] void stop_printing(const IoError& error, SourceLocation where) {
+  throw FatalStop(failed_printing_text(error), where);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void stop_flushing(const IoError& error, SourceLocation where) {
+  throw FatalStop(failed_flushing_text(error), where);
+}
+
+}  // namespace
 
 void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
   if (pending_.empty() && !text.empty() && text.back() == '\n') {
     // The common case: a whole line, written straight from text.
     if (!sink_.write(text, error_)) {
-      throw FatalStop(failed_printing_text(error_), where);
+      stop_printing(error_, where);
     }
     return;
   }
@@ -21,7 +33,7 @@ void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
   const bool written = sink_.write(pending_, error_);
   pending_.assign(text.substr(last_feed + 1));
   if (!written) {
-    throw FatalStop(failed_printing_text(error_), where);
+    stop_printing(error_, where);
   }
 }
 
@@ -32,7 +44,7 @@ void LineBufferedOutput::flush(SourceLocation where) {
   const bool written = sink_.write(pending_, error_);
   pending_.clear();
   if (!written) {
-    throw FatalStop(failed_flushing_text(error_), where);
+    stop_flushing(error_, where);
   }
 }
 
@@ -43,7 +55,7 @@ void LineBufferedOutput::print_then_flush(std::string_view text, SourceLocation 
     return;
   }
   if (!sink_.write(text, error_)) {
-    throw FatalStop(failed_flushing_text(error_), where);
+    stop_flushing(error_, where);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
 
 namespace ad {
 namespace {
@@ -61,12 +60,12 @@ const char* skip_digits(const char* p, const char* end) {
   return p;
 }
 
-// ... and the value of the first `count` (1 to 8) of them, all digits.
+// ... and the value of the first `count` (1 to 7) of them, all digits.
 [[gnu::always_inline]] inline std::uint64_t leading_digits_value(std::uint64_t bytes, unsigned count) {
   // Moved to the top and led by '0' bytes, the digits read as eight.
-  const unsigned shift = 8 * (8 - count);
+  const unsigned shift = 8 * (8 - count);  // 8 to 56
   const std::uint64_t zeros = 0x3030303030303030;
-  bytes = shift == 0 ? bytes : (bytes << shift) | (zeros >> (64 - shift));
+  bytes = (bytes << shift) | (zeros >> (64 - shift));
   bytes -= zeros;
   bytes = bytes * 10 + (bytes >> 8);  // pairs of digits in every other byte
   constexpr std::uint64_t mask = 0x000000FF000000FF;
@@ -87,47 +86,26 @@ void spill_leading_digits(std::uint64_t value, std::array<char, BoundedDecimal::
 
 }  // namespace
 
-// Digits of the mantissa. The common case, inline: a short run of digits
-// with no leading zeros to skip, which only makes an integer.
+// Digits of the mantissa. The common case, inline: a run of fewer than eight
+// digits, no leading zeros to skip, and room for them in the integer, taken
+// with one eight-byte load. Everything else takes the general path.
 [[gnu::always_inline]] inline const char* NumberScanner::take_mantissa_digits(const char* p, const char* end,
                                                                               bool integer_part) {
   const std::size_t count = decimal_.count;
-  if (count < BoundedDecimal::max_leading_digits && (count != 0 || (p != end && *p != '0'))) {
-    const char* const first = p;
-    std::uint64_t value = decimal_.leading_value;
-    // Eight bytes at a time where eight can be read: one load, however many
-    // of them are digits; byte by byte near the end of the piece.
-    std::size_t room = BoundedDecimal::max_leading_digits - count;
-    while (end - p >= 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, p, sizeof bytes);
-      const unsigned run = std::min<unsigned>(leading_digit_count(bytes), static_cast<unsigned>(room));
-      if (run == 0) {
-        break;
-      }
-      value = value * small_powers_of_ten[run] + leading_digits_value(bytes, run);
-      p += run;
-      room -= run;
-      if (run < 8 || room == 0) {
-        break;
-      }
-    }
-    if (end - p < 8) {
-      for (const char* const limit = p + std::min(static_cast<std::size_t>(end - p), room); p != limit; ++p) {
-        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
-        if (digit > 9) {
-          break;
+  if (count + 8 <= BoundedDecimal::max_leading_digits && end - p >= 8 && (count != 0 || *p != '0')) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    const unsigned run = leading_digit_count(bytes);
+    if (run < 8) {
+      if (run != 0) {
+        decimal_.leading_value =
+            decimal_.leading_value * small_powers_of_ten[run] + leading_digits_value(bytes, run);
+        decimal_.count = count + run;
+        if (integer_part) {
+          point_ += run;
         }
-        value = value * 10 + digit;
       }
-    }
-    decimal_.leading_value = value;
-    decimal_.count = count + static_cast<std::size_t>(p - first);
-    if (integer_part) {
-      point_ += p - first;
-    }
-    if (p == end || !is_digit(*p)) {
-      return p;
+      return p + run;
     }
   }
   return take_more_mantissa_digits(p, end, integer_part);
@@ -294,15 +272,6 @@ word:
     ++p;
   }
   return stop(State::word);
-}
-
-double NumberScanner::value() const {
-  if (state_ == State::word) {
-    const double magnitude = word_ == nan_word ? std::numeric_limits<double>::quiet_NaN()
-                                               : std::numeric_limits<double>::infinity();
-    return decimal_.negative ? -magnitude : magnitude;
-  }
-  return decimal_to_double(decimal_, point_ + (exponent_negative_ ? -exponent_ : exponent_));
 }
 
 }  // namespace ad

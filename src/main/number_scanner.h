@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "main/decimal_to_double.h"
@@ -63,6 +64,15 @@ inline bool NumberScanner::is_complete() const {
     default:
       return false;
   }
+}
+
+inline double NumberScanner::value() const {
+  if (state_ == State::word) {  // "inf", "infinity" or "nan"
+    const double magnitude =
+        word_[0] == 'n' ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    return decimal_.negative ? -magnitude : magnitude;
+  }
+  return decimal_to_double(decimal_, point_ + (exponent_negative_ ? -exponent_ : exponent_));
 }
 
 inline void NumberScanner::reset() {
