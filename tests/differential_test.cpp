@@ -92,6 +92,15 @@ TEST(Differential, FormatFixedMatchesPrintf) {
           << printf_text("%a", value) << " digits " << digits;
     }
   }
+  // Every other number of decimals the fast path takes, on fewer values.
+  for (std::size_t i = 0; i < count / 10; ++i) {
+    const double value = source.next();
+    for (const int digits : {0, 1, 3, 4, 5, 7, 8, 9, 10}) {
+      const std::string expected = printf_text("%.*f", digits, value);
+      ASSERT_EQ(ad::format_fixed(value, digits), expected)
+          << printf_text("%a", value) << " digits " << digits;
+    }
+  }
   for (const int digits : {0, 2, 6, 17}) {
     EXPECT_EQ(ad::format_fixed(std::numeric_limits<double>::infinity(), digits), "inf");
     EXPECT_EQ(ad::format_fixed(-std::numeric_limits<double>::infinity(), digits), "-inf");

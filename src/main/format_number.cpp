@@ -1,5 +1,6 @@
 #include "main/format_number.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -55,6 +56,18 @@ constexpr std::array<char, 200> two_digits = [] {
   return table;
 }();
 
+// The eight decimal digits of n < 10^8, leading zeros included, as eight
+// ASCII bytes in the order they are written (little-endian, as x86-64 and
+// 64-bit Windows are): n is split into 4-digit halves, then 2-digit quarters,
+// then digits, each step in all lanes of one 64-bit word at once.
+std::uint64_t eight_digits(std::uint32_t n) {
+  const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;  // lane / 100, lanes < 10^4
+  const std::uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
+  const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000F;  // lane / 10, lanes < 100
+  return (tens | ((quarters - tens * 10) << 8)) + 0x3030303030303030;
+}
+
 void write_pair_backward(char*& out, std::uint64_t pair) {
   out -= 2;
   out[0] = two_digits[2 * pair];
@@ -102,6 +115,35 @@ char* write_fixed_small(double value, int digits, char* text) {
     return nullptr;
   }
   const uint128 rounded = scaled_and_rounded(value, digits);
+  if (digits <= 8 && rounded < 100'000'000) {
+    // The answers the calculator prints, at most eight digits in all: the
+    // digits in one word, then the integer part without its leading zeros
+    // (one is kept), the point, the decimals. The copies are of fixed
+    // length, into the caller's room.
+    constexpr std::uint64_t zeros = 0x3030303030303030;
+    const std::uint64_t all = eight_digits(static_cast<std::uint32_t>(rounded));
+    const int integer_digits = 8 - digits;
+    const int leading_zeros =
+        std::min(all == zeros ? 8 : std::countr_zero(all ^ zeros) / 8, integer_digits - 1);
+    char* out = text;
+    if (std::signbit(value)) {
+      *out++ = '-';
+    }
+    if (integer_digits == 0) {
+      *out++ = '0';
+    } else {
+      const std::uint64_t integer_part = all >> (8 * leading_zeros);
+      std::memcpy(out, &integer_part, sizeof integer_part);
+      out += integer_digits - leading_zeros;
+    }
+    if (digits > 0) {
+      *out++ = '.';
+      const std::uint64_t decimals = all >> (8 * integer_digits);
+      std::memcpy(out, &decimals, sizeof decimals);
+      out += digits;
+    }
+    return out;
+  }
   // Written from the back, two digits at a time where it can: the decimals,
   // the point, the integer part, the sign; then moved to the front.
   constexpr std::size_t longest = 1 + 20 + 1 + max_small_digits;  // sign, digits of 2^64, point
