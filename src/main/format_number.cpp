@@ -115,30 +115,37 @@ char* write_fixed_small(double value, int digits, char* text) {
     return nullptr;
   }
   const uint128 rounded = scaled_and_rounded(value, digits);
-  if (digits <= 8 && rounded < 100'000'000) {
-    // The answers the calculator prints, at most eight digits in all: the
-    // digits in one word, then the integer part without its leading zeros
-    // (one is kept), the point, the decimals. The copies are of fixed
-    // length, into the caller's room.
+  if (digits <= 8 && rounded >> 64 == 0) {
+    // The answers the calculator prints: the last eight digits in one word;
+    // any before them (the integer part's high digits) by to_chars. Then the
+    // integer part without leading zeros (one is kept), the point, the
+    // decimals. Copies are of fixed length, into the caller's room.
+    constexpr std::uint64_t eight_digit_unit = 100'000'000;
     constexpr std::uint64_t zeros = 0x3030303030303030;
-    const std::uint64_t all = eight_digits(static_cast<std::uint32_t>(rounded));
-    const int integer_digits = 8 - digits;
-    const int leading_zeros =
-        std::min(all == zeros ? 8 : std::countr_zero(all ^ zeros) / 8, integer_digits - 1);
+    const auto all = static_cast<std::uint64_t>(rounded);
+    const std::uint64_t high = all / eight_digit_unit;
+    const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(all % eight_digit_unit));
+    const int integer_digits = 8 - digits;  // of the eight in low
     char* out = text;
     if (std::signbit(value)) {
       *out++ = '-';
     }
-    if (integer_digits == 0) {
-      *out++ = '0';
+    int leading_zeros = 0;  // of low's integer digits
+    if (high != 0) {
+      out = std::to_chars(out, out + 20, high).ptr;
     } else {
-      const std::uint64_t integer_part = all >> (8 * leading_zeros);
+      leading_zeros = std::min(low == zeros ? 8 : std::countr_zero(low ^ zeros) / 8, integer_digits - 1);
+    }
+    if (high == 0 && integer_digits == 0) {
+      *out++ = '0';
+    } else if (integer_digits > 0) {
+      const std::uint64_t integer_part = low >> (8 * leading_zeros);
       std::memcpy(out, &integer_part, sizeof integer_part);
       out += integer_digits - leading_zeros;
     }
     if (digits > 0) {
       *out++ = '.';
-      const std::uint64_t decimals = all >> (8 * integer_digits);
+      const std::uint64_t decimals = low >> (8 * integer_digits);
       std::memcpy(out, &decimals, sizeof decimals);
       out += digits;
     }

@@ -86,6 +86,9 @@ std::optional<ScannedLine> LineScanner::scan(std::string_view& bytes) {
           phase_ = Phase::rejected;  // a character no number can hold here
         }
         p += taken;
+        if (p != end && *p == '\n') {
+          return line_ends_at(p);  // the usual end of a number's line
+        }
         continue;
       }
       default:  // anything after a quit word or after a whole number
