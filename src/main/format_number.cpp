@@ -108,51 +108,10 @@ uint128 scaled_and_rounded(double value, int digits) {
   return rounded + (remainder > half || (remainder == half && (rounded & 1) != 0));
 }
 
-// Writes the fixed form at out and returns its end, or nullptr when value
-// or digits are beyond this path.
-char* write_fixed_small(double value, int digits, char* text) {
-  if (!(std::fabs(value) < 0x1p53) || digits > max_small_digits) {
-    return nullptr;
-  }
-  const uint128 rounded = scaled_and_rounded(value, digits);
-  if (digits <= 8 && rounded >> 64 == 0) {
-    // The answers the calculator prints: the last eight digits in one word;
-    // any before them (the integer part's high digits) by to_chars. Then the
-    // integer part without leading zeros (one is kept), the point, the
-    // decimals. Copies are of fixed length, into the caller's room.
-    constexpr std::uint64_t eight_digit_unit = 100'000'000;
-    constexpr std::uint64_t zeros = 0x3030303030303030;
-    const auto all = static_cast<std::uint64_t>(rounded);
-    const std::uint64_t high = all / eight_digit_unit;
-    const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(all % eight_digit_unit));
-    const int integer_digits = 8 - digits;  // of the eight in low
-    char* out = text;
-    if (std::signbit(value)) {
-      *out++ = '-';
-    }
-    int leading_zeros = 0;  // of low's integer digits
-    if (high != 0) {
-      out = std::to_chars(out, out + 20, high).ptr;
-    } else {
-      leading_zeros = std::min(low == zeros ? 8 : std::countr_zero(low ^ zeros) / 8, integer_digits - 1);
-    }
-    if (high == 0 && integer_digits == 0) {
-      *out++ = '0';
-    } else if (integer_digits > 0) {
-      const std::uint64_t integer_part = low >> (8 * leading_zeros);
-      std::memcpy(out, &integer_part, sizeof integer_part);
-      out += integer_digits - leading_zeros;
-    }
-    if (digits > 0) {
-      *out++ = '.';
-      const std::uint64_t decimals = low >> (8 * integer_digits);
-      std::memcpy(out, &decimals, sizeof decimals);
-      out += digits;
-    }
-    return out;
-  }
-  // Written from the back, two digits at a time where it can: the decimals,
-  // the point, the integer part, the sign; then moved to the front.
+// The general small case, out of line so that the common one keeps a small
+// frame: written from the back, two digits at a time where it can (the
+// decimals, the point, the integer part, the sign), then moved to the front.
+[[gnu::noinline]] char* write_fixed_backward(double value, int digits, uint128 rounded, char* text) {
   constexpr std::size_t longest = 1 + 20 + 1 + max_small_digits;  // sign, digits of 2^64, point
   std::array<char, 2 * longest> buffer;
   char* const end = buffer.data() + longest;
@@ -198,6 +157,52 @@ char* write_fixed_small(double value, int digits, char* text) {
   // is scratch (the caller's room is far larger).
   std::memcpy(text, out, longest);
   return text + (end - out);
+}
+
+// Writes the fixed form at out and returns its end, or nullptr when value
+// or digits are beyond this path.
+char* write_fixed_small(double value, int digits, char* text) {
+  if (!(std::fabs(value) < 0x1p53) || digits > max_small_digits) {
+    return nullptr;
+  }
+  const uint128 rounded = scaled_and_rounded(value, digits);
+  if (digits <= 8 && rounded >> 64 == 0) {
+    // The answers the calculator prints: the last eight digits in one word;
+    // any before them (the integer part's high digits) by to_chars. Then the
+    // integer part without leading zeros (one is kept), the point, the
+    // decimals. Copies are of fixed length, into the caller's room.
+    constexpr std::uint64_t eight_digit_unit = 100'000'000;
+    constexpr std::uint64_t zeros = 0x3030303030303030;
+    const auto all = static_cast<std::uint64_t>(rounded);
+    const std::uint64_t high = all / eight_digit_unit;
+    const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(all % eight_digit_unit));
+    const int integer_digits = 8 - digits;  // of the eight in low
+    char* out = text;
+    if (std::signbit(value)) {
+      *out++ = '-';
+    }
+    int leading_zeros = 0;  // of low's integer digits
+    if (high != 0) {
+      out = std::to_chars(out, out + 20, high).ptr;
+    } else {
+      leading_zeros = std::min(low == zeros ? 8 : std::countr_zero(low ^ zeros) / 8, integer_digits - 1);
+    }
+    if (high == 0 && integer_digits == 0) {
+      *out++ = '0';
+    } else if (integer_digits > 0) {
+      const std::uint64_t integer_part = low >> (8 * leading_zeros);
+      std::memcpy(out, &integer_part, sizeof integer_part);
+      out += integer_digits - leading_zeros;
+    }
+    if (digits > 0) {
+      *out++ = '.';
+      const std::uint64_t decimals = low >> (8 * integer_digits);
+      std::memcpy(out, &decimals, sizeof decimals);
+      out += digits;
+    }
+    return out;
+  }
+  return write_fixed_backward(value, digits, rounded, text);
 }
 #else
 char* write_fixed_small(double, int, char*) { return nullptr; }
