@@ -41,8 +41,8 @@ TEST(LineBufferedOutput, FailedPrintStopsWithItsLocationAndDropsTheBytes) {
     FAIL() << "no fatal stop";
   } catch (const FatalStop& stop) {
     EXPECT_STREQ(stop.what(), "failed printing to stdout: Broken pipe (os error 32)");
-    EXPECT_EQ(static_cast<int>(stop.where().line), line);
-    EXPECT_STREQ(stop.where().file, "tests/line_buffered_output_test.cpp");
+    EXPECT_EQ(static_cast<int>(stop.where().line()), line);
+    EXPECT_STREQ(stop.where().file(), "tests/line_buffered_output_test.cpp");
   }
   // The failed line is not sent again; what followed its line feed is.
   sink.fail_from.reset();

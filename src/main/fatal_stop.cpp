@@ -34,8 +34,8 @@ std::string unexpected_failure_text(const std::exception_ptr& failure) {
 
 std::string fatal_stop_report(const FatalStop& stop, std::uint64_t thread_id) {
   const SourceLocation& where = stop.where();
-  return "\nthread 'main' (" + std::to_string(thread_id) + ") stopped at " + where.file + ":" +
-         std::to_string(where.line) + ":" + std::to_string(where.column) + ":\n" + stop.what() + "\n";
+  return "\nthread 'main' (" + std::to_string(thread_id) + ") stopped at " + where.file() + ":" +
+         std::to_string(where.line()) + ":" + std::to_string(where.column()) + ":\n" + stop.what() + "\n";
 }
 
 }  // namespace ad

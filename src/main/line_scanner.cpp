@@ -104,6 +104,7 @@ ScannedLine LineScanner::finish() {
   ScannedLine line;
   if (decoder_.in_sequence()) {
     phase_ = Phase::rejected;  // the line ended inside a character
+    decoder_.reset();          // (out of a character, it is in its first state already)
   }
   if (phase_ == Phase::quit) {
     line.kind = ScannedLine::Kind::quit;
@@ -113,7 +114,6 @@ ScannedLine LineScanner::finish() {
   }
   phase_ = Phase::leading;
   in_line_ = false;
-  decoder_.reset();
   number_.reset();
   return line;
 }
