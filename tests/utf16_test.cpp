@@ -29,23 +29,21 @@ TEST(Utf16ToUtf8, ConvertsEveryLengthOfCharacter) {
 }
 
 TEST(Utf16ToUtf8, SurrogatePairSplitBetweenReadsJoinsUp) {
-  const std::u16string pair = u"\U0001F600";
-  EXPECT_EQ(convert({u"1" + pair.substr(0, 1), pair.substr(1) + u"2"}),
+  // U+1F600 is D83D DE00; a numeric escape in a u"" literal is one code unit.
+  EXPECT_EQ(convert({u"1\xD83D", u"\xDE00" u"2"}),
             "1\xF0\x9F\x98\x80"
             "2");
-  EXPECT_EQ(convert({pair.substr(0, 1), u"", pair.substr(1)}), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(convert({u"\xD83D", u"", u"\xDE00"}), "\xF0\x9F\x98\x80");
 }
 
 TEST(Utf16ToUtf8, UnpairedSurrogatesBecomeAByteThatIsNeverUtf8) {
-  const std::u16string high(1, char16_t(0xD800));
-  const std::u16string low(1, char16_t(0xDC00));
-  EXPECT_EQ(convert({u"1" + high + u"2"}),
+  EXPECT_EQ(convert({u"1\xD800" u"2"}),
             "1\xFF"
             "2");
-  EXPECT_EQ(convert({u"1" + low}), "1\xFF");
-  EXPECT_EQ(convert({high + high + low}), "\xFF\xF0\x90\x80\x80");
-  EXPECT_EQ(convert({u"1" + high}), "1\xFF");  // at the end of input
-  EXPECT_EQ(convert({high, u"\r\n"}), "\xFF\r\n");
+  EXPECT_EQ(convert({u"1\xDC00"}), "1\xFF");
+  EXPECT_EQ(convert({u"\xD800\xD800\xDC00"}), "\xFF\xF0\x90\x80\x80");
+  EXPECT_EQ(convert({u"1\xD800"}), "1\xFF");  // at the end of input
+  EXPECT_EQ(convert({u"\xD800", u"\r\n"}), "\xFF\r\n");
 }
 
 TEST(Utf8ToUtf16, ConvertsWholeCharactersWithinTheRoomGiven) {

@@ -37,11 +37,10 @@ std::string to_text(std::span<char> buffer, double value, Options... options) {
 }
 
 #if defined(__SIZEOF_INT128__)
-// The fixed form of the values the calculator prints, without the general
-// algorithm's tables: for |value| < 2^53 and up to 9 decimals, value is
+// The general small case: |value| < 2^53 and up to 9 decimals, where value is
 // m * 2^e exactly (m < 2^53, e <= 0), so value * 10^digits = m * 10^digits * 2^e
 // is an exact 128-bit integer shifted right, rounded here, ties to even.
-// Compilers without a 128-bit integer take the general path.
+// Compilers without a 128-bit integer take to_chars.
 __extension__ typedef unsigned __int128 uint128;
 
 constexpr int max_small_digits = 9;
@@ -55,18 +54,6 @@ constexpr std::array<char, 200> two_digits = [] {
   }
   return table;
 }();
-
-// The eight decimal digits of n < 10^8, leading zeros included, as eight
-// ASCII bytes in the order they are written (little-endian, as x86-64 and
-// 64-bit Windows are): n is split into 4-digit halves, then 2-digit quarters,
-// then digits, each step in all lanes of one 64-bit word at once.
-std::uint64_t eight_digits(std::uint32_t n) {
-  const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
-  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;  // lane / 100, lanes < 10^4
-  const std::uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
-  const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000F;  // lane / 10, lanes < 100
-  return (tens | ((quarters - tens * 10) << 8)) + 0x3030303030303030;
-}
 
 void write_pair_backward(char*& out, std::uint64_t pair) {
   out -= 2;
@@ -91,14 +78,6 @@ uint128 scaled_and_rounded(double value, int digits) {
   if (shift == 0) {
     return scaled;
   }
-  if (shift < 64) {  // the values the calculator prints: 64-bit arithmetic on the low half
-    const auto low = static_cast<std::uint64_t>(scaled);
-    const uint128 rounded = scaled >> shift;
-    const std::uint64_t remainder = low & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    return rounded +
-           (remainder > half || (remainder == half && (static_cast<std::uint64_t>(rounded) & 1) != 0));
-  }
   if (shift >= 128) {
     return 0;  // scaled (< 2^83) is below half a unit
   }
@@ -108,10 +87,14 @@ uint128 scaled_and_rounded(double value, int digits) {
   return rounded + (remainder > half || (remainder == half && (rounded & 1) != 0));
 }
 
-// The general small case, out of line so that the common one keeps a small
-// frame: written from the back, two digits at a time where it can (the
-// decimals, the point, the integer part, the sign), then moved to the front.
-[[gnu::noinline]] char* write_fixed_backward(double value, int digits, uint128 rounded, char* text) {
+// Written from the back, two digits at a time where it can (the decimals,
+// the point, the integer part, the sign), then moved to the front. Returns
+// nullptr when value or digits are beyond this path.
+char* write_fixed_small(double value, int digits, char* text) {
+  if (!(std::fabs(value) < 0x1p53) || digits > max_small_digits) {
+    return nullptr;
+  }
+  const uint128 rounded = scaled_and_rounded(value, digits);
   constexpr std::size_t longest = 1 + 20 + 1 + max_small_digits;  // sign, digits of 2^64, point
   std::array<char, 2 * longest> buffer;
   char* const end = buffer.data() + longest;
@@ -158,52 +141,6 @@ uint128 scaled_and_rounded(double value, int digits) {
   std::memcpy(text, out, longest);
   return text + (end - out);
 }
-
-// Writes the fixed form at out and returns its end, or nullptr when value
-// or digits are beyond this path.
-char* write_fixed_small(double value, int digits, char* text) {
-  if (!(std::fabs(value) < 0x1p53) || digits > max_small_digits) {
-    return nullptr;
-  }
-  const uint128 rounded = scaled_and_rounded(value, digits);
-  if (digits <= 8 && rounded >> 64 == 0) {
-    // The answers the calculator prints: the last eight digits in one word;
-    // any before them (the integer part's high digits) by to_chars. Then the
-    // integer part without leading zeros (one is kept), the point, the
-    // decimals. Copies are of fixed length, into the caller's room.
-    constexpr std::uint64_t eight_digit_unit = 100'000'000;
-    constexpr std::uint64_t zeros = 0x3030303030303030;
-    const auto all = static_cast<std::uint64_t>(rounded);
-    const std::uint64_t high = all / eight_digit_unit;
-    const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(all % eight_digit_unit));
-    const int integer_digits = 8 - digits;  // of the eight in low
-    char* out = text;
-    if (std::signbit(value)) {
-      *out++ = '-';
-    }
-    int leading_zeros = 0;  // of low's integer digits
-    if (high != 0) {
-      out = std::to_chars(out, out + 20, high).ptr;
-    } else {
-      leading_zeros = std::min(low == zeros ? 8 : std::countr_zero(low ^ zeros) / 8, integer_digits - 1);
-    }
-    if (high == 0 && integer_digits == 0) {
-      *out++ = '0';
-    } else if (integer_digits > 0) {
-      const std::uint64_t integer_part = low >> (8 * leading_zeros);
-      std::memcpy(out, &integer_part, sizeof integer_part);
-      out += integer_digits - leading_zeros;
-    }
-    if (digits > 0) {
-      *out++ = '.';
-      const std::uint64_t decimals = low >> (8 * integer_digits);
-      std::memcpy(out, &decimals, sizeof decimals);
-      out += digits;
-    }
-    return out;
-  }
-  return write_fixed_backward(value, digits, rounded, text);
-}
 #else
 char* write_fixed_small(double, int, char*) { return nullptr; }
 #endif
@@ -247,7 +184,7 @@ std::string format_shortest(double value) {
   return text;
 }
 
-char* write_fixed(double value, int digits, char* out) {
+char* write_fixed_in_general(double value, int digits, char* out) {
   if (!std::isfinite(value)) {
     const std::string_view special = std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf";
     std::memcpy(out, special.data(), special.size());
@@ -259,6 +196,31 @@ char* write_fixed(double value, int digits, char* out) {
   }
   // The room covers every finite double, so to_chars cannot run short.
   return std::to_chars(out, out + fixed_text_room(digits), value, std::chars_format::fixed, digits).ptr;
+}
+
+char* write_fixed(double value, int digits, char* out) {
+  switch (digits) {
+    case 0:
+      return write_fixed<0>(value, out);
+    case 1:
+      return write_fixed<1>(value, out);
+    case 2:
+      return write_fixed<2>(value, out);
+    case 3:
+      return write_fixed<3>(value, out);
+    case 4:
+      return write_fixed<4>(value, out);
+    case 5:
+      return write_fixed<5>(value, out);
+    case 6:
+      return write_fixed<6>(value, out);
+    case 7:
+      return write_fixed<7>(value, out);
+    case 8:
+      return write_fixed<8>(value, out);
+    default:
+      return write_fixed_in_general(value, digits, out);
+  }
 }
 
 std::string format_fixed(double value, int digits) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "main/fixed_form.h"
+
 namespace ad {
 
 // The fewest significant digits that read back as the same double, in plain
@@ -21,7 +23,9 @@ std::string format_fixed(double value, int digits);
 // integer digits of the largest double, the point and the decimals.
 constexpr std::size_t fixed_text_room(int digits) { return 1 + 309 + 1 + static_cast<std::size_t>(digits); }
 // The fixed form written at out (room for fixed_text_room(digits)); returns
-// its end. Nothing is allocated.
+// its end. Nothing is allocated. With the number of decimals known at
+// compile time, write_fixed<digits>(value, out) takes the common values
+// inline.
 char* write_fixed(double value, int digits, char* out);
 
 }  // namespace ad

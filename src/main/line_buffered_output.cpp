@@ -3,27 +3,18 @@
 #include "main/fatal_stop.h"
 
 namespace ad {
-namespace {
 
 // Out of line, so that the writes' common path carries no exception set-up.
-[[noreturn, gnu::cold, gnu::noinline]] void stop_printing(const IoError& error, SourceLocation where) {
-  throw FatalStop(failed_printing_text(error), where);
+void LineBufferedOutput::stop_printing(SourceLocation where) const {
+  throw FatalStop(failed_printing_text(error_), where);
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void stop_flushing(const IoError& error, SourceLocation where) {
-  throw FatalStop(failed_flushing_text(error), where);
+void LineBufferedOutput::stop_flushing(SourceLocation where) const {
+  throw FatalStop(failed_flushing_text(error_), where);
 }
 
-}  // namespace
-
-void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
-  if (pending_.empty() && !text.empty() && text.back() == '\n') {
-    // The common case: a whole line, written straight from text.
-    if (!sink_.write(text, error_)) {
-      stop_printing(error_, where);
-    }
-    return;
-  }
+// Everything up to the last line feed goes out in one write; the rest is held.
+void LineBufferedOutput::print_held(std::string_view text, SourceLocation where) {
   const std::size_t last_feed = text.rfind('\n');
   if (last_feed == std::string_view::npos) {
     pending_.append(text);
@@ -33,7 +24,7 @@ void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
   const bool written = sink_.write(pending_, error_);
   pending_.assign(text.substr(last_feed + 1));
   if (!written) {
-    stop_printing(error_, where);
+    stop_printing(where);
   }
 }
 
@@ -44,19 +35,13 @@ void LineBufferedOutput::flush(SourceLocation where) {
   const bool written = sink_.write(pending_, error_);
   pending_.clear();
   if (!written) {
-    stop_flushing(error_, where);
+    stop_flushing(where);
   }
 }
 
-void LineBufferedOutput::print_then_flush(std::string_view text, SourceLocation where) {
-  if (!pending_.empty()) {
-    print(text, where);
-    flush(where);
-    return;
-  }
-  if (!sink_.write(text, error_)) {
-    stop_flushing(error_, where);
-  }
+void LineBufferedOutput::print_then_flush_held(std::string_view text, SourceLocation where) {
+  print(text, where);
+  flush(where);
 }
 
 void LineBufferedOutput::flush_ignoring_errors() noexcept {

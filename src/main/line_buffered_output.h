@@ -28,9 +28,32 @@ class LineBufferedOutput {
   void flush_ignoring_errors() noexcept;
 
  private:
+  void print_held(std::string_view text, SourceLocation where);
+  void print_then_flush_held(std::string_view text, SourceLocation where);
+  [[noreturn, gnu::cold]] void stop_printing(SourceLocation where) const;
+  [[noreturn, gnu::cold]] void stop_flushing(SourceLocation where) const;
+
   ByteSink& sink_;
   std::string pending_;
   IoError error_;  // filled by a failed write; one for all, not one per write
 };
+
+// The common cases inline, at the prompt loop: a whole line printed when
+// nothing is held goes out straight from text, and so does the prompt.
+inline void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
+  if (!pending_.empty() || text.empty() || text.back() != '\n') {
+    print_held(text, where);
+  } else if (!sink_.write(text, error_)) {
+    stop_printing(where);
+  }
+}
+
+inline void LineBufferedOutput::print_then_flush(std::string_view text, SourceLocation where) {
+  if (!pending_.empty()) {
+    print_then_flush_held(text, where);
+  } else if (!sink_.write(text, error_)) {
+    stop_flushing(where);
+  }
+}
 
 }  // namespace ad

@@ -15,13 +15,14 @@ char to_lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(
 constexpr char infinity_word[] = "infinity";
 constexpr char nan_word[] = "nan";
 
+constexpr std::uint64_t ascii_zeros = 0x3030303030303030;
+
 // Skips a run of '0', eight bytes at a time where it can.
 const char* skip_zeros(const char* p, const char* end) {
-  constexpr std::uint64_t eight_zeros = 0x3030303030303030;
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    if (word != eight_zeros) {
+    if (word != ascii_zeros) {
       break;
     }
     p += 8;
@@ -32,23 +33,27 @@ const char* skip_zeros(const char* p, const char* end) {
   return p;
 }
 
-// Eight bytes loaded little-endian (x86-64 and 64-bit Windows are): how
-// many of the first of them are ASCII digits...
-[[gnu::always_inline]] inline unsigned leading_digit_count(std::uint64_t bytes) {
-  // A byte is a digit when its high nibble is 3 and adding 6 keeps it so. A
-  // carry out of a byte comes only from a byte that is no digit, and only
-  // disturbs the bytes after it.
-  const std::uint64_t not_digit = ((bytes & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030) |
-                                  (((bytes + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030);
-  return not_digit == 0 ? 8 : static_cast<unsigned>(std::countr_zero(not_digit)) / 8;
+// Eight bytes loaded little-endian (x86-64 and 64-bit Windows are), less '0'
+// from each as one 64-bit subtraction.
+[[gnu::always_inline]] inline std::uint64_t less_zeros(const char* p) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes - ascii_zeros;
+}
+
+// How many of the first of them were ASCII digits (8 when all were): a digit
+// is now below 10, anything else (a byte below '0' wraps around) 10 or more.
+// Only a byte that is no digit borrows or carries, and only into the bytes
+// after it, so the first one is told right.
+[[gnu::always_inline]] inline unsigned leading_digit_count(std::uint64_t digits) {
+  const std::uint64_t not_digit = ((digits + 0x7676767676767676) | digits) & 0x8080808080808080;
+  return static_cast<unsigned>(std::countr_zero(not_digit)) / 8;
 }
 
 // Skips a run of ASCII digits, eight bytes at a time where it can.
 const char* skip_digits(const char* p, const char* end) {
   while (end - p >= 8) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    const unsigned run = leading_digit_count(bytes);
+    const unsigned run = leading_digit_count(less_zeros(p));
     p += run;
     if (run < 8) {
       return p;
@@ -60,18 +65,15 @@ const char* skip_digits(const char* p, const char* end) {
   return p;
 }
 
-// ... and the value of the first `count` (1 to 7) of them, all digits.
-[[gnu::always_inline]] inline std::uint64_t leading_digits_value(std::uint64_t bytes, unsigned count) {
-  // Moved to the top and led by '0' bytes, the digits read as eight.
-  const unsigned shift = 8 * (8 - count);  // 8 to 56
-  const std::uint64_t zeros = 0x3030303030303030;
-  bytes = (bytes << shift) | (zeros >> (64 - shift));
-  bytes -= zeros;
-  bytes = bytes * 10 + (bytes >> 8);  // pairs of digits in every other byte
+// ... and the value of the first `count` (1 to 8) of them, all digits.
+[[gnu::always_inline]] inline std::uint64_t leading_digits_value(std::uint64_t digits, unsigned count) {
+  // Moved to the top, led by zeros, the digits read as eight.
+  digits <<= 64 - 8 * count;
+  digits = digits * 10 + (digits >> 8);  // pairs of digits in every other byte
   constexpr std::uint64_t mask = 0x000000FF000000FF;
   constexpr std::uint64_t mul1 = 0x000F424000000064;  // 100 + (1000000 << 32)
   constexpr std::uint64_t mul2 = 0x0000271000000001;  // 1 + (10000 << 32)
-  return (((bytes & mask) * mul1) + (((bytes >> 16) & mask) * mul2)) >> 32;
+  return (((digits & mask) * mul1) + (((digits >> 16) & mask) * mul2)) >> 32;
 }
 
 constexpr std::uint64_t small_powers_of_ten[] = {1,      10,      100,      1000,     10000,
@@ -86,26 +88,26 @@ void spill_leading_digits(std::uint64_t value, std::array<char, BoundedDecimal::
 
 }  // namespace
 
-// Digits of the mantissa. The common case, inline: a run of fewer than eight
+// Digits of the mantissa. The common case, inline: a run of at most eight
 // digits, no leading zeros to skip, and room for them in the integer, taken
 // with one eight-byte load. Everything else takes the general path.
 [[gnu::always_inline]] inline const char* NumberScanner::take_mantissa_digits(const char* p, const char* end,
                                                                               bool integer_part) {
   const std::size_t count = decimal_.count;
   if (count + 8 <= BoundedDecimal::max_leading_digits && end - p >= 8 && (count != 0 || *p != '0')) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    const unsigned run = leading_digit_count(bytes);
+    const std::uint64_t digits = less_zeros(p);
+    const unsigned run = leading_digit_count(digits);
+    if (run == 0) {
+      return p;
+    }
+    decimal_.leading_value = decimal_.leading_value * small_powers_of_ten[run] + leading_digits_value(digits, run);
+    decimal_.count = count + run;
+    if (integer_part) {
+      point_ += run;
+    }
+    p += run;
     if (run < 8) {
-      if (run != 0) {
-        decimal_.leading_value =
-            decimal_.leading_value * small_powers_of_ten[run] + leading_digits_value(bytes, run);
-        decimal_.count = count + run;
-        if (integer_part) {
-          point_ += run;
-        }
-      }
-      return p + run;
+      return p;
     }
   }
   return take_more_mantissa_digits(p, end, integer_part);
