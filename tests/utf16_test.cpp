@@ -30,14 +30,17 @@ TEST(Utf16ToUtf8, ConvertsEveryLengthOfCharacter) {
 
 TEST(Utf16ToUtf8, SurrogatePairSplitBetweenReadsJoinsUp) {
   // U+1F600 is D83D DE00; a numeric escape in a u"" literal is one code unit.
-  EXPECT_EQ(convert({u"1\xD83D", u"\xDE00" u"2"}),
+  EXPECT_EQ(convert({u"1\xD83D",
+                     u"\xDE00"
+                     u"2"}),
             "1\xF0\x9F\x98\x80"
             "2");
   EXPECT_EQ(convert({u"\xD83D", u"", u"\xDE00"}), "\xF0\x9F\x98\x80");
 }
 
 TEST(Utf16ToUtf8, UnpairedSurrogatesBecomeAByteThatIsNeverUtf8) {
-  EXPECT_EQ(convert({u"1\xD800" u"2"}),
+  EXPECT_EQ(convert({u"1\xD800"
+                     u"2"}),
             "1\xFF"
             "2");
   EXPECT_EQ(convert({u"1\xDC00"}), "1\xFF");

@@ -100,7 +100,8 @@ void spill_leading_digits(std::uint64_t value, std::array<char, BoundedDecimal::
     if (run == 0) {
       return p;
     }
-    decimal_.leading_value = decimal_.leading_value * small_powers_of_ten[run] + leading_digits_value(digits, run);
+    decimal_.leading_value =
+        decimal_.leading_value * small_powers_of_ten[run] + leading_digits_value(digits, run);
     decimal_.count = count + run;
     if (integer_part) {
       point_ += run;
