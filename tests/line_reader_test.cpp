@@ -97,9 +97,8 @@ TEST(LineReader, FailureDiscardsThePartialLine) {
   EXPECT_EQ(reader.read_line().line.value, 1.0);
   const LineSource::Result failed = reader.read_line();
   EXPECT_EQ(failed.status, Status::failed);
-  ASSERT_TRUE(failed.error.has_value());
-  EXPECT_EQ(failed.error->code, 5);
-  EXPECT_EQ(failed.error->description, "Input/output error");
+  EXPECT_EQ(reader.error().code, 5);
+  EXPECT_EQ(reader.error().description, "Input/output error");
   const LineSource::Result next = reader.read_line();  // "23" is gone
   EXPECT_EQ(next.status, Status::line);
   EXPECT_EQ(next.line.value, 4.0);

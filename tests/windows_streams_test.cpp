@@ -205,7 +205,7 @@ std::vector<std::string> meanings(LineSource& source) {
       break;
     }
     if (result.status == LineSource::Status::failed) {
-      seen.push_back("failed " + std::to_string(result.error->code));
+      seen.push_back("failed " + std::to_string(source.error().code));
       break;
     }
     switch (result.line.kind) {

@@ -35,12 +35,12 @@ constexpr double cubic_region_highest_solvable = 216300.0;
 
 bool reproduces(double x, double ad) { return std::fabs(ad_cubic(x) - ad) < residual_bound; }
 
-}  // namespace
-
-std::optional<double> solve_quadratic_region(double ad) {
+// Stage 1 written once, inline in solve_x (where nearly every answer comes
+// from) and in solve_quadratic_region.
+[[gnu::always_inline]] inline bool quadratic_region_root(double ad, double& x) {
   const double d = x1_coefficient_squared - (four_x2_coefficient * (quadratic_constant - ad));
   if (d < 0.0) {
-    return std::nullopt;
+    return false;
   }
   double s = std::sqrt(d);
   if (std::isinf(d) && std::isfinite(ad)) {
@@ -53,10 +53,25 @@ std::optional<double> solve_quadratic_region(double ad) {
   const double x1 = (negated_x1_coefficient + s) / two_x2_coefficient;
   const double x2 = (negated_x1_coefficient - s) / two_x2_coefficient;
   if (x1 > region_boundary) {
-    return x1;
+    x = x1;
+    return true;
   }
   if (x2 > region_boundary) {
-    return x2;
+    x = x2;
+    return true;
+  }
+  return false;
+}
+
+// Stages 2 and 3, out of line.
+std::optional<double> solve_cubic_region(double ad);
+
+}  // namespace
+
+std::optional<double> solve_quadratic_region(double ad) {
+  double x;
+  if (quadratic_region_root(ad, x)) {
+    return x;
   }
   return std::nullopt;
 }
@@ -103,9 +118,16 @@ double bisect_cubic_region(double ad) {
 }
 
 std::optional<double> solve_x(double ad) {
-  if (const auto x = solve_quadratic_region(ad)) {
+  double x;
+  if (quadratic_region_root(ad, x)) {
     return x;
   }
+  return solve_cubic_region(ad);
+}
+
+namespace {
+
+std::optional<double> solve_cubic_region(double ad) {
   if (!(ad >= cubic_region_lowest_solvable && ad <= cubic_region_highest_solvable)) {
     return std::nullopt;
   }
@@ -122,5 +144,7 @@ std::optional<double> solve_x(double ad) {
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 }  // namespace ad

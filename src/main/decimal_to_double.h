@@ -49,13 +49,17 @@ inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 // operation on two exact operands.
 inline double decimal_to_double(const BoundedDecimal& decimal, std::int64_t exponent) {
   constexpr std::uint64_t max_exact_integer = std::uint64_t{1} << 53;
-  constexpr std::int64_t max_exact_power = 22;
-  const std::int64_t power = exponent - static_cast<std::int64_t>(decimal.count);
-  if (decimal.count - 1 < BoundedDecimal::max_leading_digits && !decimal.inexact &&
-      decimal.leading_value <= max_exact_integer && power >= -max_exact_power && power <= max_exact_power) {
-    const auto exact = static_cast<double>(decimal.leading_value);
-    const double magnitude =
-        power < 0 ? exact / exact_powers_of_ten[-power] : exact * exact_powers_of_ten[power];
+  constexpr std::uint64_t max_exact_power = 22;
+  // At most max_leading_digits digits were kept, so none was dropped.
+  const std::uint64_t power_offset =
+      static_cast<std::uint64_t>(exponent - static_cast<std::int64_t>(decimal.count)) + max_exact_power;
+  if (decimal.count - 1 < BoundedDecimal::max_leading_digits && decimal.leading_value <= max_exact_integer &&
+      power_offset <= 2 * max_exact_power) {
+    // Below 2^53, the integer converts exactly through a signed one.
+    const auto exact = static_cast<double>(static_cast<std::int64_t>(decimal.leading_value));
+    const double magnitude = power_offset < max_exact_power
+                                 ? exact / exact_powers_of_ten[max_exact_power - power_offset]
+                                 : exact * exact_powers_of_ten[power_offset - max_exact_power];
     return decimal.negative ? -magnitude : magnitude;
   }
   return decimal_to_double_in_general(decimal, exponent);

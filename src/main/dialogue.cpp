@@ -17,7 +17,7 @@ namespace {
 LineSource::Result read_line_or_stop(LineSource& input, SourceLocation where = SourceLocation::current()) {
   LineSource::Result result = input.read_line();
   if (result.status == LineSource::Status::failed) {
-    throw FatalStop(failed_reading_text(*result.error), where);
+    throw FatalStop(failed_reading_text(input.error()), where);
   }
   return result;
 }

@@ -10,13 +10,13 @@ LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
 LineSource::Result LineReader::read_line() {
   for (;;) {
     if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
-      return {Status::line, *line, {}};
+      return {Status::line, *line};
     }
     if (at_end_) {
       if (scanner_.in_line()) {
-        return {Status::line, scanner_.finish(), {}};
+        return {Status::line, scanner_.finish()};
       }
-      return {Status::end_of_input, {}, {}};
+      return {Status::end_of_input, {}};
     }
     ByteSource::Block block = source_.read(std::span<char>(buffer_.data(), buffer_size_));
     switch (block.status) {
@@ -28,7 +28,7 @@ LineSource::Result LineReader::read_line() {
         break;
       case ByteSource::Status::failed:
         scanner_.finish();  // the partial line is dropped
-        return {Status::failed, {}, std::move(block.error)};
+        return failed(std::move(block.error));
     }
   }
 }

@@ -190,6 +190,10 @@ std::size_t NumberScanner::take(std::string_view text) {
     state_ = state;
     return static_cast<std::size_t>(p - first);
   };
+  // A number's first piece (the usual case) needs no resuming.
+  if (state_ == State::start) {
+    goto start;
+  }
   switch (state_) {
     case State::start:
       break;
@@ -211,7 +215,7 @@ std::size_t NumberScanner::take(std::string_view text) {
       goto word;
   }
 
-  // start:
+start:
   if (p == end) {
     return stop(State::start);
   }

@@ -54,16 +54,14 @@ class NumberScanner {
 
 // Inline: the line scanner asks at the end of every line.
 inline bool NumberScanner::is_complete() const {
-  switch (state_) {
-    case State::integer:
-    case State::fraction:
-    case State::exponent:
-      return true;
-    case State::word:  // "inf", "infinity" or "nan"
-      return word_length_ == 3 || (word_length_ == 8 && word_[0] == 'i');
-    default:
-      return false;
+  constexpr unsigned whole = (1u << static_cast<unsigned>(State::integer)) |
+                             (1u << static_cast<unsigned>(State::fraction)) |
+                             (1u << static_cast<unsigned>(State::exponent));
+  if (((1u << static_cast<unsigned>(state_)) & whole) != 0) {
+    return true;
   }
+  // "inf", "infinity" or "nan"
+  return state_ == State::word && (word_length_ == 3 || (word_length_ == 8 && word_[0] == 'i'));
 }
 
 inline double NumberScanner::value() const {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "main/line_scanner.h"
 
@@ -41,16 +41,26 @@ class LineSource {
   enum class Status {
     line,          // a line was read
     end_of_input,  // no more lines will come
-    failed,        // the operating system reported an error
+    failed,        // the operating system reported an error: see error()
   };
   struct Result {
     Status status = Status::end_of_input;
-    ScannedLine line;              // when status is line
-    std::optional<IoError> error;  // when status is failed
+    ScannedLine line;  // when status is line
   };
 
   virtual ~LineSource() = default;
   virtual Result read_line() = 0;
+  // Why the last read_line() failed.
+  const IoError& error() const { return error_; }
+
+ protected:
+  Result failed(IoError error) {
+    error_ = std::move(error);
+    return {Status::failed, {}};
+  }
+
+ private:
+  IoError error_;
 };
 
 // Standard output or standard error, unbuffered.

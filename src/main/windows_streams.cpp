@@ -111,7 +111,7 @@ ByteSource::Block HandleByteSource::read(std::span<char> buffer) {
 LineSource::Result ConsoleLineSource::read_line() {
   for (;;) {
     if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
-      return {Status::line, *line, {}};
+      return {Status::line, *line};
     }
     unsigned long n = 0;
     if (!calls_.read_console(handle_, wide_.data(), request_, &n)) {
@@ -121,7 +121,7 @@ LineSource::Result ConsoleLineSource::read_line() {
         continue;
       }
       scanner_.finish();  // the partial line is dropped
-      return {Status::failed, {}, windows_error(code)};
+      return failed(windows_error(code));
     }
     if (n == 0) {
       if (calls_.last_error() == ERROR_OPERATION_ABORTED) {
@@ -130,9 +130,9 @@ LineSource::Result ConsoleLineSource::read_line() {
       std::string_view rest(bytes_.data(), converter_.finish(bytes_.data()));
       scanner_.scan(rest);
       if (scanner_.in_line()) {
-        return {Status::line, scanner_.finish(), {}};
+        return {Status::line, scanner_.finish()};
       }
-      return {Status::end_of_input, {}, {}};
+      return {Status::end_of_input, {}};
     }
     unread_ = std::string_view(bytes_.data(),
                                converter_.convert(std::u16string_view(wide_.data(), n), bytes_.data()));
