@@ -8,10 +8,15 @@ LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
     : source_(source), buffer_size_(std::clamp<std::size_t>(buffer_size, 1, block_size)) {}
 
 LineSource::Result LineReader::read_line() {
+  // Kept light for the usual case: the line ends in the block at hand.
+  if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
+    return {Status::line, *line};
+  }
+  return read_blocks();
+}
+
+LineSource::Result LineReader::read_blocks() {
   for (;;) {
-    if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
-      return {Status::line, *line};
-    }
     if (at_end_) {
       if (scanner_.in_line()) {
         return {Status::line, scanner_.finish()};
@@ -29,6 +34,9 @@ LineSource::Result LineReader::read_line() {
       case ByteSource::Status::failed:
         scanner_.finish();  // the partial line is dropped
         return failed(std::move(block.error));
+    }
+    if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
+      return {Status::line, *line};
     }
   }
 }

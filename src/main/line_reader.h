@@ -20,6 +20,9 @@ class LineReader final : public LineSource {
   Result read_line() override;
 
  private:
+  // Reads blocks until a line ends or input does.
+  [[gnu::noinline]] Result read_blocks();
+
   ByteSource& source_;
   std::size_t buffer_size_;
   std::array<char, block_size> buffer_;
