@@ -12,6 +12,11 @@ bool is_ideographic_space(const char* p, const char* end) {
   return end - p >= 3 && p[0] == '\xE3' && p[1] == '\x80' && p[2] == '\x80';
 }
 
+// A sign, a point or a digit: the number scanner takes it whatever follows.
+bool could_start_number(char c) {
+  return static_cast<unsigned char>(c - '0') <= 9 || c == '-' || c == '+' || c == '.';
+}
+
 }  // namespace
 
 void LineScanner::take_white_space() {
@@ -23,6 +28,22 @@ void LineScanner::take_white_space() {
 std::optional<ScannedLine> LineScanner::scan(std::string_view& bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
+  // The usual line, kept light: a number from its first byte to the line
+  // feed, all in this piece.
+  if (phase_ == Phase::leading && p != end && could_start_number(*p) && !decoder_.in_sequence()) {
+    in_line_ = true;
+    phase_ = Phase::number;
+    p += number_.take(std::string_view(p, static_cast<std::size_t>(end - p)));  // at least the first byte
+    if (p != end && *p == '\n') {
+      bytes.remove_prefix(static_cast<std::size_t>(p + 1 - bytes.data()));
+      return finish();
+    }
+  }
+  return scan_from(bytes, p);
+}
+
+std::optional<ScannedLine> LineScanner::scan_from(std::string_view& bytes, const char* p) {
+  const char* const end = bytes.data() + bytes.size();
   in_line_ = in_line_ || p != end;
   const auto line_ends_at = [&](const char* feed) {
     bytes.remove_prefix(static_cast<std::size_t>(feed + 1 - bytes.data()));

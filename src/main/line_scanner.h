@@ -50,6 +50,8 @@ class LineScanner {
   };
 
   void take_white_space();
+  // The general case of scan(), from p in bytes on.
+  [[gnu::noinline]] std::optional<ScannedLine> scan_from(std::string_view& bytes, const char* p);
 
   Phase phase_ = Phase::leading;
   bool in_line_ = false;
