@@ -81,6 +81,17 @@ TEST(FormatFixed, RoundsTheExactBinaryValueTiesToEven) {
       {9007199254740991.0, 2, "9007199254740991.00"},      // 2^53 - 1
       {4503599627370495.5, 6, "4503599627370495.500000"},  // just below 2^52
       {9007199254740992.0, 6, "9007199254740992.000000"},  // 2^53
+      // Where the rounded digits move from one eight-digit word to two, and
+      // past the sixteen that two hold.
+      {99.9999996, 6, "100.000000"},
+      {0.999999995, 8, "1.00000000"},
+      {9.5, 0, "10"},
+      {99999999.5, 0, "100000000"},
+      {99999999.99999999, 6, "100000000.000000"},
+      {0x1.2a05f1fffffffp+33, 6, "9999999999.999998"},  // 10^10 - 2^-19: sixteen digits
+      {1e10, 6, "10000000000.000000"},                  // seventeen
+      {0x1p-11, 6, "0.000488"},                         // the smallest binade taken inline
+      {0x1.fffffffffffffp-12, 8, "0.00048828"},         // just below it
       {1e21, 2, "1000000000000000000000.00"},
       {1e23, 0, "99999999999999991611392"},  // every integer digit, exact
       {inf, 6, "inf"},

@@ -110,6 +110,7 @@ const Case cases[] = {
     {"\xED\xA0\x80", Kind::not_a_number},                   // a surrogate
     {"1\xE3\x80", Kind::not_a_number},                      // cut short by the line's end
     {"\xE3\x80" "1", Kind::not_a_number},                   // cut short by a digit
+    {"\xE3" "1\x80\x80", Kind::not_a_number},               // the rest after the digit is no character
     {"\xE3\x80\xE3\x80\x80" "1", Kind::not_a_number},       // cut short by another character
     {"1\0" "2"sv, Kind::not_a_number},
     {"\0"sv, Kind::not_a_number},
