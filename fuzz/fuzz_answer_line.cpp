@@ -1,11 +1,12 @@
 // One input line through the whole answer path. Besides crashes and undefined
-// behaviour it checks properties:
+// behaviour it checks properties against the independent model of a line
+// (tests/model/line_model.h: strict UTF-8, the White_Space table, the quit
+// words, the grammar, strtod's value):
 //   - the one-pass scanner, fed the line in pieces of any size, means what the
-//     whole text means (UTF-8 check, trimming, quit words, parse_number);
-//   - trimming returns valid UTF-8 inside the line and is idempotent;
+//     model says the whole line means;
+//   - parse_number of the trimmed text agrees with the model;
 //   - the answer is one of the three line shapes;
-//   - an accepted number is exactly what strtod makes of it, and its
-//     shortest form parses back to the same double.
+//   - a finite number's shortest form parses back to the same double.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,10 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "line_oracle.h"
-#include "main/answer.h"
-#include "main/format_number.h"
-#include "main/texts.h"
+#include "main/dialogue/answer.h"
+#include "main/dialogue/texts.h"
+#include "main/number/format_number.h"
+#include "main/number/parse_number.h"
+#include "same_meaning.h"
 
 namespace {
 
@@ -51,10 +53,6 @@ bool is_answer_shape(std::string_view answer) {
          x.substr(point + 1).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-bool same_double(double a, double b) {
-  return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // The line fed to the scanner in pieces of `piece` bytes, then its line feed.
 ad::ScannedLine scan_in_pieces(std::string_view line, std::size_t piece) {
   ad::LineScanner scanner;
@@ -79,30 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (line.find('\n') != std::string::npos) {
     return 0;  // one line at a time
   }
-  const ad::ScannedLine expected = ad::fuzzing::whole_line_meaning(line);
-  check(ad::fuzzing::same_meaning(scan_in_pieces(line, piece), expected), "pieces mean what the whole means");
+  const ad::model::Line expected = ad::model::line_meaning(line);
+  const ad::ScannedLine scanned = scan_in_pieces(line, piece);
+  check(ad::fuzzing::same_meaning(scanned, expected), "pieces mean what the whole means");
   check(ad::fuzzing::same_meaning(scan_in_pieces(line, line.size() + 1), expected), "one piece too");
-  if (!ad::is_valid_utf8(line)) {
+  if (expected.trimmed_is_ascii && expected.meaning != ad::model::Meaning::quit) {
+    const auto value = ad::parse_number(expected.trimmed);
+    check(value.has_value() == (expected.meaning == ad::model::Meaning::number), "parse_number accepts the grammar");
+    check(!value || ad::fuzzing::same_double(*value, expected.value), "parse_number agrees with strtod");
+  }
+  if (scanned.kind != ad::ScannedLine::Kind::number) {
     return 0;
   }
-
-  const std::string_view trimmed = ad::trim_white_space(line);
-  check(trimmed.data() >= line.data() && trimmed.data() + trimmed.size() <= line.data() + line.size(),
-        "trimmed text lies inside the line");
-  check(ad::is_valid_utf8(trimmed), "trimmed text is UTF-8");
-  check(ad::trim_white_space(trimmed) == trimmed, "trimming is idempotent");
-  if (expected.kind == ad::ScannedLine::Kind::quit) {
-    return 0;
-  }
-  check(is_answer_shape(ad::answer_line(trimmed)), "answer has one of the three shapes");
-
-  if (const auto value = ad::parse_number(trimmed)) {
-    const std::string text(trimmed);
-    check(same_double(*value, std::strtod(text.c_str(), nullptr)), "parse_number agrees with strtod");
-    if (std::isfinite(*value)) {
-      const auto back = ad::parse_number(ad::format_shortest(*value));
-      check(back.has_value() && same_double(*back, *value), "shortest form reads back");
-    }
+  ad::AnswerText room;
+  check(is_answer_shape(ad::answer_line(scanned.value, room)), "answer has one of the three shapes");
+  if (std::isfinite(scanned.value)) {
+    const auto back = ad::parse_number(ad::format_shortest(scanned.value));
+    check(back.has_value() && ad::fuzzing::same_double(*back, scanned.value), "shortest form reads back");
   }
   return 0;
 }

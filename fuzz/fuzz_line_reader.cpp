@@ -1,6 +1,7 @@
 // The line reader fed the same bytes in blocks of every size that the input
 // chooses: what each line means must not depend on where the blocks split,
-// and must be what the line-feed-separated piece means as a whole text.
+// and must be what the independent model says the line-feed-separated piece
+// means as a whole text.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "line_oracle.h"
-#include "main/line_reader.h"
+#include "main/lines/line_reader.h"
+#include "same_meaning.h"
 
 namespace {
 
@@ -52,11 +53,11 @@ void check_lines(std::string_view text, std::vector<std::size_t> sizes, std::siz
     const std::string_view piece = rest.substr(0, feed);
     rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
     const auto result = reader->read_line();
-    check(result.status == ad::LineSource::Status::line, "a line for every piece");
-    check(ad::fuzzing::same_meaning(result.line, ad::fuzzing::whole_line_meaning(piece)),
+    check(result.status == ad::LineReader::Status::line, "a line for every piece");
+    check(ad::fuzzing::same_meaning(result.line, ad::model::line_meaning(piece)),
           "a line means what its whole text means, wherever the blocks split");
   }
-  check(reader->read_line().status == ad::LineSource::Status::end_of_input, "then the end of input");
+  check(reader->read_line().status == ad::LineReader::Status::end_of_input, "then the end of input");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <cwchar>
 #include <string>
 
-#include "main/windows_api.h"
+#include "main/platform/windows/windows_api.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {

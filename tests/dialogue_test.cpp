@@ -1,4 +1,4 @@
-#include "main/dialogue.h"
+#include "main/dialogue/dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "fake_streams.h"
-#include "main/answer.h"
-#include "main/line_reader.h"
+#include "main/lines/line_reader.h"
 #include "transcripts.h"
 
 namespace {
@@ -127,12 +126,12 @@ TEST(Dialogue, OneWritePerLineAndPerPrompt) {
 
 TEST(Dialogue, ReadFailureIsAFatalStop) {
   ScriptedSource source("273740\n");
-  source.then_fail({21, "Is a directory"});
+  source.then_fail(ad::testing::test_error(21));
   const Transcript result = run(source);
   EXPECT_EQ(result.status, 101);
   EXPECT_EQ(result.out, start_up + prompt + "  x = 10.000000\n" + prompt);
   EXPECT_TRUE(std::regex_match(result.err, std::regex("\nthread 'main' \\(4711\\) stopped at "
-                                                      "src/main/dialogue\\.cpp:[0-9]+:[0-9]+:\n"
+                                                      "src/main/dialogue/dialogue\\.cpp:[0-9]+:[0-9]+:\n"
                                                       "failed reading from stdin: Is a directory "
                                                       "\\(os error 21\\)\n")))
       << result.err;
@@ -159,7 +158,7 @@ TEST(Dialogue, WriteFailureAtEveryWriteIsAFatalStop) {
                   : "failed printing to stdout: Broken pipe \\(os error 32\\)";
     EXPECT_TRUE(
         std::regex_match(failed.err, std::regex("\nthread 'main' \\(4711\\) stopped at "
-                                                "src/main/(dialogue|self_test)\\.cpp:[0-9]+:[0-9]+:\n" +
+                                                "src/main/dialogue/(dialogue|self_test)\\.cpp:[0-9]+:[0-9]+:\n" +
                                                 failure + "\n")))
         << failing << ": " << failed.err;
   }
@@ -168,19 +167,35 @@ TEST(Dialogue, WriteFailureAtEveryWriteIsAFatalStop) {
 // Whatever else could escape the dialogue (memory running out, say) ends in
 // the fatal stop too, never in the runtime's terminate.
 TEST(Dialogue, AnyOtherFailureIsAFatalStop) {
-  class FailingSource final : public ad::LineSource {
+  class FailingSource final : public ad::ByteSource {
    public:
-    Result read_line() override { throw std::bad_alloc(); }
+    Block read(std::span<char>) override { throw std::bad_alloc(); }
   };
-  FailingSource input;
+  FailingSource source;
+  ad::LineReader input(source);
   RecordingSink out;
   RecordingSink err;
   EXPECT_EQ(ad::run_dialogue(input, out, err, 4711), 101);
   EXPECT_EQ(out.text, start_up + prompt);
   EXPECT_TRUE(std::regex_match(err.text, std::regex("\nthread 'main' \\(4711\\) stopped at "
-                                                    "src/main/dialogue\\.cpp:[0-9]+:[0-9]+:\n"
+                                                    "src/main/dialogue/dialogue\\.cpp:[0-9]+:[0-9]+:\n"
                                                     "unexpected failure: std::bad_alloc\n")))
       << err.text;
+}
+
+// A failed write whose description cannot even be built (no memory left):
+// the report still comes, with the error's code, and so does status 101.
+TEST(Dialogue, FailedWriteWithoutMemoryForTheDescriptionStillReports) {
+  RecordingSink out;
+  out.fail_from = 3;
+  out.failure = {ad::IoError::Kind::system, 32, [](long) -> std::string { throw std::bad_alloc(); }};
+  const Transcript result = run("273740\n", out);
+  EXPECT_EQ(result.status, 101);
+  EXPECT_TRUE(std::regex_match(result.err, std::regex("\nthread 'main' \\(4711\\) stopped at "
+                                                      "src/main/dialogue/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n"
+                                                      "failed printing to stdout: no memory to describe "
+                                                      "the error \\(os error 32\\)\n")))
+      << result.err;
 }
 
 TEST(Dialogue, PipedDialogues) {
@@ -189,12 +204,6 @@ TEST(Dialogue, PipedDialogues) {
     EXPECT_EQ(result.status, 0) << dialogue.name;
     EXPECT_EQ(result.out, start_up + dialogue.output) << dialogue.name;
   }
-}
-
-TEST(AnswerLine, IsOneOfThreeShapes) {
-  EXPECT_EQ(ad::answer_line("273740"), "  x = 10.000000\n");
-  EXPECT_EQ(ad::answer_line("x"), not_a_number);
-  EXPECT_EQ(ad::answer_line("1e9"), no_solution);
 }
 
 }  // namespace

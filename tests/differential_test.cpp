@@ -1,6 +1,6 @@
 // The number text and the prompt loop against independent oracles: glibc's
-// printf and strtod (exact and correctly rounded in the "C" locale), and a
-// small model of the loop written here. Seeded and repeatable.
+// printf and strtod (exact and correctly rounded in the "C" locale), and the
+// model of a line in model/line_model.h. Seeded and repeatable.
 //
 // AD_DIFFERENTIAL_SCALE=N multiplies every count (a nightly run: 20 or more).
 #include <gtest/gtest.h>
@@ -20,10 +20,11 @@
 
 #include "fake_streams.h"
 #include "inverse/solver.h"
-#include "main/dialogue.h"
-#include "main/format_number.h"
-#include "main/line_reader.h"
-#include "main/parse_number.h"
+#include "main/dialogue/dialogue.h"
+#include "main/number/format_number.h"
+#include "main/lines/line_reader.h"
+#include "main/number/parse_number.h"
+#include "model/line_model.h"
 #include "transcripts.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST(Differential, FormatFixedMatchesPrintf) {
           << printf_text("%a", value) << " digits " << digits;
     }
   }
-  for (const int digits : {0, 2, 6, 17}) {
+  for (const int digits : {0, 2, 6, 10, 17}) {
     EXPECT_EQ(ad::format_fixed(std::numeric_limits<double>::infinity(), digits), "inf");
     EXPECT_EQ(ad::format_fixed(-std::numeric_limits<double>::infinity(), digits), "-inf");
     EXPECT_EQ(ad::format_fixed(std::numeric_limits<double>::quiet_NaN(), digits), "NaN");
@@ -242,120 +243,20 @@ TEST(Differential, ParseNumberMatchesStrtod) {
   }
 }
 
-TEST(Differential, RejectsWhatStrtodAcceptsOutsideTheGrammar) {
-  const char* outside[] = {
-      "0x10", "0X1P3", "0x.8p1", "nan(123)", "nan()", "infinit", " 1",    "\t1",  "1 ", "+-1", "-+1",
-      "1e",   "1e+",   ".e1",    "..1",      "1..",   "infx",    "nanx",  "1.5.", "+",  "-",   "",
-      "1,5",  "1_0",   "٣",      "1e5.5",    "1e+-5", "--1",     "0b101", "1d",   "1f", "1L",
-  };
-  for (const char* text : outside) {
-    EXPECT_FALSE(ad::parse_number(text).has_value()) << text;
-  }
-}
-
-// ---- The prompt loop against a model written here -------------------------
-
-// Decodes strict UTF-8 into code points; false on any malformed sequence.
-bool model_decode(const std::string& bytes, std::u32string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > bytes.size()) {
-      return false;
-    }
-    char32_t cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto b = static_cast<unsigned char>(bytes[i + k]);
-      if ((b & 0xC0) != 0x80) {
-        return false;
-      }
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < smallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    out += cp;
-    i += n;
-  }
-  return true;
-}
-
-bool model_is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// The number grammar as a state machine (std::regex recurses per character
-// and cannot take the long lines).
-bool model_grammar(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string unsigned_text =
-      (!text.empty() && (text[0] == '+' || text[0] == '-')) ? text.substr(1) : text;
-  if (unsigned_text == "inf" || unsigned_text == "infinity" || unsigned_text == "nan") {
-    return true;
-  }
-  enum State { start, sign, integer, point_after_digits, lone_point, fraction, e, e_sign, exponent, reject };
-  State state = start;
-  for (const char c : text) {
-    const bool digit = c >= '0' && c <= '9';
-    switch (state) {
-      case start:
-        state = digit ? integer : (c == '+' || c == '-') ? sign : c == '.' ? lone_point : reject;
-        break;
-      case sign:
-        state = digit ? integer : c == '.' ? lone_point : reject;
-        break;
-      case integer:
-        state = digit ? integer : c == '.' ? point_after_digits : c == 'e' ? e : reject;
-        break;
-      case point_after_digits:
-      case fraction:
-        state = digit ? fraction : c == 'e' ? e : reject;
-        break;
-      case lone_point:
-        state = digit ? fraction : reject;
-        break;
-      case e:
-        state = digit ? exponent : (c == '+' || c == '-') ? e_sign : reject;
-        break;
-      case e_sign:
-      case exponent:
-        state = digit ? exponent : reject;
-        break;
-      case reject:
-        return false;
-    }
-  }
-  return state == integer || state == point_after_digits || state == fraction || state == exponent;
-}
+// ---- The prompt loop against the model in model/line_model.h -----------
 
 // The answer the loop must print for one line, or nothing for a quit word.
 std::optional<std::string> model_answer(const std::string& line) {
-  std::u32string text;
-  if (!model_decode(line, text)) {
-    return ad::testing::not_a_number;
+  const ad::model::Line meaning = ad::model::line_meaning(line);
+  switch (meaning.meaning) {
+    case ad::model::Meaning::quit:
+      return std::nullopt;
+    case ad::model::Meaning::not_a_number:
+      return ad::testing::not_a_number;
+    case ad::model::Meaning::number:
+      break;
   }
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && model_is_white_space(text[first])) ++first;
-  while (last > first && model_is_white_space(text[last - 1])) --last;
-  std::string trimmed;
-  for (std::size_t i = first; i < last; ++i) {
-    if (text[i] >= 0x80) {
-      return ad::testing::not_a_number;  // the grammar is ASCII only
-    }
-    trimmed += static_cast<char>(text[i]);
-  }
-  if (trimmed == "q" || trimmed == "Q") {
-    return std::nullopt;
-  }
-  if (!model_grammar(trimmed)) {
-    return ad::testing::not_a_number;
-  }
-  const auto x = ad::solve_x(std::strtod(trimmed.c_str(), nullptr));
+  const auto x = ad::solve_x(meaning.value);
   if (!x) {
     return ad::testing::no_solution;
   }
@@ -363,9 +264,9 @@ std::optional<std::string> model_answer(const std::string& line) {
                         : printf_text("  x = %.6f\n", *x);
 }
 
-class LineSource {
+class RandomLines {
  public:
-  explicit LineSource(std::uint64_t seed) : numbers_(seed), rng_(seed + 1) {}
+  explicit RandomLines(std::uint64_t seed) : numbers_(seed), rng_(seed + 1) {}
 
   std::string next() {
     static const char* const spaces[] = {" ", "\t", "\r", "\v", "\f", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
@@ -442,7 +343,7 @@ struct ModelDialogue {
   std::string expected;
 };
 
-ModelDialogue model_dialogue(LineSource& lines) {
+ModelDialogue model_dialogue(RandomLines& lines) {
   ModelDialogue dialogue{"", ad::testing::start_up};
   for (int i = 0; i < 100; ++i) {
     const std::string line = lines.next();
@@ -470,7 +371,7 @@ std::string run_in_blocks(const std::string& input, std::size_t block) {
 }
 
 TEST(Differential, PromptLoopMatchesTheModel) {
-  LineSource lines(4);
+  RandomLines lines(4);
   std::mt19937_64 rng(5);
   const std::size_t dialogues = scaled(600);
   for (std::size_t d = 0; d < dialogues; ++d) {
@@ -481,7 +382,7 @@ TEST(Differential, PromptLoopMatchesTheModel) {
 
 // Block boundaries inside every kind of token: each block size from 1 up.
 TEST(Differential, PromptLoopMatchesTheModelAtEveryBlockSize) {
-  LineSource lines(6);
+  RandomLines lines(6);
   const std::size_t largest = scaled(64);
   for (std::size_t block = 1; block <= largest; ++block) {
     const ModelDialogue dialogue = model_dialogue(lines);

@@ -124,7 +124,7 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
 
 std::regex report(pid_t pid, const std::string& failure) {
   return std::regex("\nthread 'main' \\(" + std::to_string(pid) +
-                    "\\) stopped at src/main/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
+                    "\\) stopped at src/main/[a-z_/]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
 }
 
 TEST(EndToEnd, PipedDialogues) {

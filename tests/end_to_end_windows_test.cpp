@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "main/windows_api.h"
+#include "main/platform/windows/windows_api.h"
 #include "transcripts.h"
 
 namespace {
@@ -118,7 +118,7 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
 
 std::regex report(DWORD thread_id, const std::string& failure) {
   return std::regex("\nthread 'main' \\(" + std::to_string(thread_id) +
-                    "\\) stopped at src/main/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
+                    "\\) stopped at src/main/[a-z_/]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
 }
 
 TEST(EndToEndWindows, PipedDialoguesMatchEveryPlatform) {

@@ -8,12 +8,29 @@
 #include <string>
 #include <vector>
 
-#include "main/streams.h"
+#include "main/streams/streams.h"
 
 namespace ad::testing {
 
-inline IoError broken_pipe() { return {32, "Broken pipe"}; }
-inline IoError io_failure() { return {5, "Input/output error"}; }
+// The errors the tests inject, described as glibc describes them whatever
+// the platform.
+inline std::string describe_test_error(long code) {
+  switch (code) {
+    case 5:
+      return "Input/output error";
+    case 21:
+      return "Is a directory";
+    case 28:
+      return "No space left on device";
+    case 32:
+      return "Broken pipe";
+    default:
+      return "Unknown error " + std::to_string(code);
+  }
+}
+inline IoError test_error(long code) { return {IoError::Kind::system, code, describe_test_error}; }
+inline IoError broken_pipe() { return test_error(32); }
+inline IoError io_failure() { return test_error(5); }
 
 // Serves the given steps in order, each text in blocks of at most
 // block_limit bytes; then end of input on every read.

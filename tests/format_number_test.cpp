@@ -1,4 +1,4 @@
-#include "main/format_number.h"
+#include "main/number/format_number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "main/line_buffered_output.h"
+#include "main/dialogue/line_buffered_output.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_streams.h"
-#include "main/fatal_stop.h"
+#include "main/dialogue/fatal_stop.h"
 
 namespace {
 
@@ -14,6 +14,12 @@ using ad::FatalStop;
 using ad::LineBufferedOutput;
 using ad::testing::RecordingSink;
 using Writes = std::vector<std::string>;
+
+std::string report(const FatalStop& stop) {
+  RecordingSink error;
+  ad::report_fatal_stop(stop, 1, error);
+  return error.text;
+}
 
 TEST(LineBufferedOutput, WritesOnceAtEachLineFeedAndAtTheFlush) {
   RecordingSink sink;
@@ -40,7 +46,7 @@ TEST(LineBufferedOutput, FailedPrintStopsWithItsLocationAndDropsTheBytes) {
     out.print("title\nrest");
     FAIL() << "no fatal stop";
   } catch (const FatalStop& stop) {
-    EXPECT_STREQ(stop.what(), "failed printing to stdout: Broken pipe (os error 32)");
+    EXPECT_TRUE(report(stop).ends_with("\nfailed printing to stdout: Broken pipe (os error 32)\n")) << report(stop);
     EXPECT_EQ(static_cast<int>(stop.where().line()), line);
     EXPECT_STREQ(stop.where().file(), "tests/line_buffered_output_test.cpp");
   }
@@ -53,15 +59,16 @@ TEST(LineBufferedOutput, FailedPrintStopsWithItsLocationAndDropsTheBytes) {
 TEST(LineBufferedOutput, FailedFlushNamesTheFlush) {
   RecordingSink sink;
   sink.fail_from = 0;
-  sink.failure = {28, "No space left on device"};
+  sink.failure = ad::testing::test_error(28);
   LineBufferedOutput out(sink);
   out.print("AD > ");
   try {
     out.flush();
     FAIL() << "no fatal stop";
   } catch (const FatalStop& stop) {
-    EXPECT_STREQ(stop.what(),
-                 "flushing stdout returned an error: code 28, category system: No space left on device");
+    EXPECT_TRUE(report(stop).ends_with(
+        "\nflushing stdout returned an error: code 28, category system: No space left on device\n"))
+        << report(stop);
   }
   out.flush_ignoring_errors();
   EXPECT_EQ(sink.attempts, 1);  // the prompt is not sent twice

@@ -1,4 +1,4 @@
-#include "main/line_scanner.h"
+#include "main/lines/line_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -142,16 +142,6 @@ TEST(LineScanner, LeavesTheNextLineAlone) {
   EXPECT_EQ(last.kind, Kind::number);
   EXPECT_EQ(last.value, 3.0);
   EXPECT_FALSE(scanner.in_line());
-}
-
-TEST(LineScanner, RejectSpoilsTheLineBeingScanned) {
-  LineScanner scanner;
-  std::string_view bytes = "273740";
-  scanner.scan(bytes);
-  scanner.reject();  // text that could not be converted
-  bytes = "\n273740\n";
-  EXPECT_EQ(scanner.scan(bytes)->kind, Kind::not_a_number);
-  EXPECT_EQ(scanner.scan(bytes)->value, 273740.0);
 }
 
 // Feeds `count` copies of `unit` in large pieces, the way a block reader

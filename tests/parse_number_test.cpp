@@ -1,10 +1,13 @@
-#include "main/parse_number.h"
+#include "main/number/parse_number.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+
+#include "model/line_model.h"
 
 namespace {
 
@@ -103,20 +106,10 @@ TEST(ParseNumber, SignedZeroAndTheWords) {
 }
 
 TEST(ParseNumber, RejectsEverythingElse) {
-  // clang-format off
-  const char* rejected[] = {
-      "", "+", "-", ".", "+.", "-.e1", "e5", "1e", "1e+", "1e-", "1e+-1", "1..2", "1.2.3", "--1", "+-1",
-      "1-", "1_000", "1,5", "1 000", " 1", "1 ", "0x10", "0X1p3", "0b1", "1f", "1d", "12abc", "quit", "q",
-      "in", "infin", "infinit", "infinityy", "nana", "nan(1)", "nan()", "-inf-", "i nf", "∞",
-      "１２",             // full-width digits
-      "\xEF\xBB\xBF" "1",  // a byte order mark before the number
-      "1\xE3\x80\x80" "2",  // white space inside
-  };
-  // clang-format on
-  for (const char* text : rejected) {
-    EXPECT_FALSE(parse_number(text).has_value()) << text;
+  for (const std::string_view text : ad::model::not_numbers) {
+    EXPECT_FALSE(parse_number(text).has_value()) << ::testing::PrintToString(std::string(text));
+    EXPECT_FALSE(ad::model::is_number(std::string(text))) << "the model disagrees on " << text;
   }
-  EXPECT_FALSE(parse_number(std::string_view("1\0", 2)).has_value());
 }
 
 }  // namespace

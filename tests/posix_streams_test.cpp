@@ -1,5 +1,5 @@
 // The POSIX stream layer against injected system-call results.
-#include "main/posix_streams.h"
+#include "main/platform/posix/posix_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,16 @@
 #include <string>
 
 #include "fake_streams.h"
-#include "main/dialogue.h"
-#include "main/line_reader.h"
+#include "main/dialogue/dialogue.h"
+#include "main/lines/line_reader.h"
 
 namespace {
 
 using ad::FdByteSink;
 using ad::FdByteSource;
 using ad::PosixCalls;
+
+std::string description(const ad::IoError& error) { return error.describe(error.code); }
 
 // What one injected call does: transfer up to `bytes` bytes, or fail with errno.
 struct Outcome {
@@ -106,7 +108,7 @@ TEST_F(PosixStreams, ReadOfADescriptorOpenForWritingFails) {  // ad-inverse 0>>f
   const auto block = source.read(buffer);
   EXPECT_EQ(block.status, ad::ByteSource::Status::failed);
   EXPECT_EQ(block.error.code, EBADF);
-  EXPECT_EQ(block.error.description, "Bad file descriptor");
+  EXPECT_EQ(description(block.error), "Bad file descriptor");
 }
 
 TEST_F(PosixStreams, ReadErrorsAreReportedWithTheSystemsDescription) {
@@ -116,10 +118,10 @@ TEST_F(PosixStreams, ReadErrorsAreReportedWithTheSystemsDescription) {
   auto block = source.read(buffer);
   EXPECT_EQ(block.status, ad::ByteSource::Status::failed);
   EXPECT_EQ(block.error.code, EISDIR);
-  EXPECT_EQ(block.error.description, "Is a directory");
+  EXPECT_EQ(description(block.error), "Is a directory");
   block = source.read(buffer);
   EXPECT_EQ(block.error.code, EIO);
-  EXPECT_EQ(block.error.description, "Input/output error");
+  EXPECT_EQ(description(block.error), "Input/output error");
 }
 
 TEST_F(PosixStreams, WriteContinuesShortWritesAndRetries) {
@@ -146,7 +148,7 @@ TEST_F(PosixStreams, WriteToADescriptorOpenForReadingFails) {  // ad-inverse 1<f
   ad::IoError error;
   EXPECT_FALSE(sink.write("AD > ", error));
   EXPECT_EQ(error.code, EBADF);
-  EXPECT_EQ(error.description, "Bad file descriptor");
+  EXPECT_EQ(description(error), "Bad file descriptor");
 }
 
 TEST_F(PosixStreams, WriteErrorsStopTheWrite) {
@@ -162,7 +164,7 @@ TEST_F(PosixStreams, WriteErrorsStopTheWrite) {
     ad::IoError error;
     EXPECT_FALSE(sink.write("AD > ", error));
     EXPECT_EQ(error.code, c.code);
-    EXPECT_EQ(error.description, c.description);
+    EXPECT_EQ(description(error), c.description);
     EXPECT_EQ(script.written, "AD >");
   }
 }

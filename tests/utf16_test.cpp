@@ -1,4 +1,4 @@
-#include "main/utf16.h"
+#include "main/unicode/utf16.h"
 
 #include <gtest/gtest.h>
 

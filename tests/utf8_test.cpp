@@ -1,12 +1,23 @@
-#include "main/utf8.h"
+#include "main/unicode/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
-using ad::is_valid_utf8;
+// Whole text through the decoder: valid when no byte is rejected and no
+// character is left open at the end.
+bool is_valid_utf8(std::string_view bytes) {
+  ad::Utf8Decoder decoder;
+  for (const char byte : bytes) {
+    if (decoder.take(static_cast<unsigned char>(byte)) == ad::Utf8Decoder::invalid) {
+      return false;
+    }
+  }
+  return !decoder.in_sequence();
+}
 
 TEST(Utf8, AcceptsWellFormedText) {
   // clang-format off

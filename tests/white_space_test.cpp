@@ -1,51 +1,28 @@
-#include "main/white_space.h"
+#include "main/unicode/white_space.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
-using ad::trim_white_space;
-
-// Every White_Space code point, UTF-8 encoded.
-// clang-format off
-const char* const white_space[] = {
-    "\t", "\n", "\v", "\f", "\r", " ", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
-    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
-    "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
-    "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
+// The 25 code points with the Unicode White_Space property (PropList.txt).
+constexpr char32_t white_space[] = {
+    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+    0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
 };
-// clang-format on
 
-TEST(TrimWhiteSpace, RemovesEachWhiteSpaceCharacterAtBothEnds) {
-  for (const char* ws : white_space) {
-    const std::string text = std::string(ws) + ws + "12" + ws;
-    EXPECT_EQ(trim_white_space(text), "12") << ::testing::PrintToString(std::string(ws));
-    EXPECT_EQ(trim_white_space(std::string(ws) + ws), "") << ::testing::PrintToString(std::string(ws));
+bool in_table(char32_t c) { return std::find(std::begin(white_space), std::end(white_space), c) != std::end(white_space); }
+
+// Every code point, so that U+FEFF, U+200B, U+001C..U+001F and the
+// neighbours of each range are covered too.
+TEST(WhiteSpace, IsExactlyTheUnicodeWhiteSpaceProperty) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    ASSERT_EQ(ad::is_white_space(c), in_table(c)) << std::hex << static_cast<unsigned>(c);
   }
-}
-
-TEST(TrimWhiteSpace, KeepsEverythingElse) {
-  struct Case {
-    const char* text;
-    const char* trimmed;
-  };
-  // clang-format off
-  const Case cases[] = {
-      {"  12  \r", "12"},
-      {"\xE3\x80\x80" "273740" "\xE3\x80\x80", "273740"},
-      {"1 000", "1 000"},                                    // inside stays
-      {"\xEF\xBB\xBF" "1", "\xEF\xBB\xBF" "1"},              // U+FEFF is not white space
-      {"\xE2\x80\x8B" "1" "\xE2\x80\x8B", "\xE2\x80\x8B" "1" "\xE2\x80\x8B"},  // nor U+200B
-      {"\x1C" "1" "\x1F", "\x1C" "1" "\x1F"},                // nor U+001C..U+001F
-      {"\xE2\x80\x8A" "x" "\xE2\x80\x8B", "x" "\xE2\x80\x8B"},  // U+200A is, U+200B is not
-      {"\xE3\x81\x80", "\xE3\x81\x80"},                      // U+3040 shares U+3000's lead bytes
-      {"", ""},
-  };
-  // clang-format on
-  for (const auto& c : cases) {
-    EXPECT_EQ(trim_white_space(c.text), c.trimmed) << ::testing::PrintToString(std::string(c.text));
+  for (unsigned byte = 0; byte < 0x80; ++byte) {
+    EXPECT_EQ(ad::is_ascii_white_space(static_cast<unsigned char>(byte)), in_table(byte)) << byte;
   }
 }
 

@@ -1,6 +1,6 @@
 // The Windows stream layer: on real pipes and handles, and with injected
 // system calls for what real Windows does and Wine does not show.
-#include "main/windows_streams.h"
+#include "main/platform/windows/windows_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/windows_api.h"
+#include "main/platform/windows/windows_api.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "curve/ad_model.h"
+#include "portability/portability.h"
 
 namespace ad {
 namespace {
@@ -37,7 +38,7 @@ bool reproduces(double x, double ad) { return std::fabs(ad_cubic(x) - ad) < resi
 
 // Stage 1 written once, inline in solve_x (where nearly every answer comes
 // from) and in solve_quadratic_region.
-[[gnu::always_inline]] inline bool quadratic_region_root(double ad, double& x) {
+AD_ALWAYS_INLINE bool quadratic_region_root(double ad, double& x) {
   const double d = x1_coefficient_squared - (four_x2_coefficient * (quadratic_constant - ad));
   if (d < 0.0) {
     return false;

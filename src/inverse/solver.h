@@ -12,11 +12,16 @@
 
 namespace ad {
 
-// The x that solve_x accepts must reproduce the AD value within this bound.
+// An x from stage 2 or 3 is taken only when its AD on the cubic piece is
+// within this bound of the value sought. Stage 1's closed form needs no such
+// check.
 inline constexpr double residual_bound = 1.0;
 
 // An x whose AD is the given value, or nothing when no stage finds one
-// (AD above the quadratic's apex, +infinity, NaN).
+// (AD above the quadratic's apex, +infinity, NaN). solve_x goes on to stages
+// 2 and 3 only for an AD inside the cubic's range on (0, 6.57] (about 13490
+// to 216296.86), the only values they could solve; since stage 1 answers
+// every AD up to the apex, in practice they are never reached from here.
 std::optional<double> solve_x(double ad);
 
 // Stage 1: the root of -377.8 x^2 + 26040 x + 51120 = ad that lies above

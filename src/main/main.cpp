@@ -1,10 +1,11 @@
 // ad-inverse: an interactive calculator that inverts the AD curve. Command
 // line arguments are ignored.
-#include "main/dialogue.h"
-#include "main/standard_streams.h"
+#include "main/dialogue/dialogue.h"
+#include "main/lines/line_reader.h"
+#include "main/platform/standard_streams.h"
 
 int main() {
   ad::StandardStreams streams;
-  return ad::run_dialogue(streams.input(), streams.output(), streams.error(),
-                          ad::StandardStreams::thread_id());
+  static ad::LineReader input(streams.input());  // its block lives in static storage, not on the stack
+  return ad::run_dialogue(input, streams.output(), streams.error(), ad::StandardStreams::thread_id());
 }

@@ -1,0 +1,56 @@
+#include "main/dialogue/line_buffered_output.h"
+
+#include "main/dialogue/fatal_stop.h"
+
+namespace ad {
+
+// Out of line, so that the writes' common path carries no exception set-up.
+void LineBufferedOutput::stop_printing(SourceLocation where) const {
+  throw FatalStop(FatalStop::Operation::printing, error_, where);
+}
+
+void LineBufferedOutput::stop_flushing(SourceLocation where) const {
+  throw FatalStop(FatalStop::Operation::flushing, error_, where);
+}
+
+// Everything up to the last line feed goes out in one write; the rest is held.
+void LineBufferedOutput::print_held(std::string_view text, SourceLocation where) {
+  const std::size_t last_feed = text.rfind('\n');
+  if (last_feed == std::string_view::npos) {
+    pending_.append(text);
+    return;
+  }
+  pending_.append(text.substr(0, last_feed + 1));
+  const bool written = sink_.write(pending_, error_);
+  pending_.assign(text.substr(last_feed + 1));
+  if (!written) {
+    stop_printing(where);
+  }
+}
+
+void LineBufferedOutput::flush(SourceLocation where) {
+  if (pending_.empty()) {
+    return;
+  }
+  const bool written = sink_.write(pending_, error_);
+  pending_.clear();
+  if (!written) {
+    stop_flushing(where);
+  }
+}
+
+void LineBufferedOutput::print_then_flush_held(std::string_view text, SourceLocation where) {
+  print(text, where);
+  flush(where);
+}
+
+void LineBufferedOutput::flush_ignoring_errors() noexcept {
+  if (pending_.empty()) {
+    return;
+  }
+  IoError ignored;
+  sink_.write(pending_, ignored);
+  pending_.clear();
+}
+
+}  // namespace ad

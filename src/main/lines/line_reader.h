@@ -1,0 +1,59 @@
+// Reads input lines from the blocks of a ByteSource, each line scanned as its
+// bytes arrive: a line has no length limit, and memory stays one block and
+// the scanner's bounded state however long it is. Bytes after a line feed
+// stay for the next line; a last line without a line feed is still a line.
+// This is the one place where bytes become lines, on every platform.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "main/lines/line_scanner.h"
+#include "main/streams/streams.h"
+#include "portability/portability.h"
+
+namespace ad {
+
+class LineReader {
+ public:
+  static constexpr std::size_t block_size = 64 * 1024;
+
+  enum class Status {
+    line,          // a line was read
+    end_of_input,  // no more lines will come
+    failed,        // the source reported an error: see error()
+  };
+  struct Result {
+    Status status = Status::end_of_input;
+    ScannedLine line;  // when status is line
+  };
+
+  // buffer_size (1 to block_size) limits how much one read asks for.
+  explicit LineReader(ByteSource& source, std::size_t buffer_size = block_size);
+  Result read_line();
+  // Why the last read_line() failed.
+  const IoError& error() const { return error_; }
+
+ private:
+  // Reads blocks until a line ends or input does.
+  AD_NOINLINE Result read_blocks();
+
+  ByteSource& source_;
+  std::size_t buffer_size_;
+  std::array<char, block_size> buffer_;
+  std::string_view unread_;  // inside buffer_
+  bool at_end_ = false;      // the source has reported end of input
+  LineScanner scanner_;
+  IoError error_;
+};
+
+// Inline: the usual line ends in the block at hand.
+inline LineReader::Result LineReader::read_line() {
+  if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
+    return {Status::line, *line};
+  }
+  return read_blocks();
+}
+
+}  // namespace ad

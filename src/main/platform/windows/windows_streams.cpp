@@ -1,0 +1,225 @@
+#include "main/platform/windows/windows_streams.h"
+
+#include <algorithm>
+#include <string>
+
+#include "main/platform/windows/windows_api.h"
+
+namespace ad {
+namespace {
+
+// WriteFile and WriteConsoleW take a DWORD count; stay well below it.
+constexpr std::size_t max_write = 1u << 30;
+DWORD clamp_count(std::size_t size) { return static_cast<DWORD>(std::min(size, max_write)); }
+
+// Console output goes out through a buffer of this many UTF-16 units.
+constexpr std::size_t console_write_units = 4096;
+
+constexpr unsigned long line_input_modes = ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_ECHO_INPUT;
+
+IoError nothing_written() { return {IoError::Kind::nothing_written, 0, nullptr}; }
+
+const WindowsCalls system_calls = {
+    [](Handle console, char16_t* buffer, unsigned long size, unsigned long* read) -> int {
+      SetLastError(ERROR_SUCCESS);
+      return ReadConsoleW(console, reinterpret_cast<wchar_t*>(buffer), size, read, nullptr);
+    },
+    [](Handle file, void* buffer, unsigned long size, unsigned long* read) -> int {
+      return ReadFile(file, buffer, size, read, nullptr);
+    },
+    [](Handle console, const char16_t* text, unsigned long size, unsigned long* written) -> int {
+      return WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text), size, written, nullptr);
+    },
+    [](Handle file, const void* bytes, unsigned long size, unsigned long* written) -> int {
+      return WriteFile(file, bytes, size, written, nullptr);
+    },
+    [](Handle console, unsigned long* mode) -> int { return GetConsoleMode(console, mode); },
+    [](Handle console, unsigned long mode) -> int { return SetConsoleMode(console, mode); },
+    []() -> unsigned { return GetConsoleOutputCP(); },
+    [](Handle file) -> bool { return GetFileType(file) == FILE_TYPE_PIPE; },
+    [](Handle pipe) -> int { return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr); },
+    []() -> WindowsError { return GetLastError(); },
+};
+
+}  // namespace
+
+const WindowsCalls& windows_system_calls() { return system_calls; }
+
+IoError windows_error(WindowsError code) { return {IoError::Kind::system, static_cast<long>(code), describe_windows_error}; }
+
+std::string describe_windows_error(long code) {
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::u16string text;
+  try {
+    text.assign(message != nullptr ? reinterpret_cast<const char16_t*>(message) : u"", length);
+  } catch (...) {
+    LocalFree(message);
+    throw;
+  }
+  LocalFree(message);
+  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) {
+    text.pop_back();
+  }
+  std::string description(Utf16ToUtf8::max_bytes(text.size()), '\0');
+  Utf16ToUtf8 converter;
+  description.resize(converter.convert(text, description.data()));
+  return description;
+}
+
+bool is_missing_handle(Handle handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
+
+bool is_console_input(Handle handle, const WindowsCalls& calls) {
+  unsigned long mode = 0;
+  return !is_missing_handle(handle) && calls.get_console_mode(handle, &mode) != 0;
+}
+
+bool is_console_output(Handle handle, const WindowsCalls& calls) {
+  if (is_missing_handle(handle)) {
+    return false;
+  }
+  unsigned long mode = 0;
+  if (calls.get_console_mode(handle, &mode) != 0) {
+    return true;
+  }
+  unsigned long written = 0;
+  return calls.write_console(handle, u"", 0, &written) != 0;
+}
+
+ByteSource::Block HandleByteSource::read(std::span<char> buffer) {
+  if (is_missing_handle(handle_)) {
+    return {Status::end_of_input, 0, {}};
+  }
+  for (;;) {
+    unsigned long n = 0;
+    if (!calls_.read_file(handle_, buffer.data(), clamp_count(buffer.size()), &n)) {
+      const WindowsError code = calls_.last_error();
+      if (code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED || code == ERROR_HANDLE_EOF ||
+          code == ERROR_INVALID_HANDLE) {
+        return {Status::end_of_input, 0, {}};
+      }
+      return {Status::failed, 0, windows_error(code)};
+    }
+    if (n > 0) {
+      return {Status::data, n, {}};
+    }
+    // Zero bytes: the end of a file; on a pipe, a writer that wrote nothing,
+    // unless the writer has gone.
+    if (!calls_.is_pipe(handle_) || !calls_.peek_pipe(handle_)) {
+      return {Status::end_of_input, 0, {}};
+    }
+  }
+}
+
+ByteSource::Block ConsoleByteSource::read(std::span<char> buffer) {
+  if (unread_.empty()) {
+    if (const Block block = fill(); block.status != Status::data) {
+      return block;
+    }
+  }
+  const std::size_t n = std::min(buffer.size(), unread_.size());
+  std::copy_n(unread_.data(), n, buffer.data());
+  unread_.remove_prefix(n);
+  return {Status::data, n, {}};
+}
+
+ByteSource::Block ConsoleByteSource::fill() {
+  while (!at_end_) {
+    unsigned long n = 0;
+    if (!calls_.read_console(handle_, wide_.data(), request_, &n)) {
+      const WindowsError code = calls_.last_error();
+      if (code == ERROR_NOT_ENOUGH_MEMORY && request_ > smallest_read_size) {
+        request_ /= 2;  // an older console's heap is smaller
+        continue;
+      }
+      return {Status::failed, 0, windows_error(code)};
+    }
+    if (n == 0) {
+      if (calls_.last_error() == ERROR_OPERATION_ABORTED) {
+        continue;  // Ctrl+C: the system's handler is ending the process
+      }
+      at_end_ = true;
+      unread_ = std::string_view(bytes_.data(), converter_.finish(bytes_.data()));
+    } else {
+      // A lone high surrogate converts to nothing yet: read on.
+      unread_ = std::string_view(bytes_.data(),
+                                 converter_.convert(std::u16string_view(wide_.data(), n), bytes_.data()));
+    }
+    if (!unread_.empty()) {
+      return {Status::data, unread_.size(), {}};
+    }
+  }
+  return {Status::end_of_input, 0, {}};
+}
+
+bool HandleByteSink::write(std::string_view bytes, IoError& error) {
+  if (is_missing_handle(handle_)) {
+    return true;
+  }
+  if (console_ && calls_.console_output_code_page() != CP_UTF8) {
+    return write_console(bytes, error);
+  }
+  return write_file(bytes, error);
+}
+
+bool HandleByteSink::write_console(std::string_view bytes, IoError& error) {
+  std::array<char16_t, console_write_units> wide;
+  while (!bytes.empty()) {
+    const std::string_view piece = whole_characters(bytes, wide.size());
+    bytes.remove_prefix(piece.size());
+    std::u16string_view rest(wide.data(), utf8_to_utf16(piece, wide.data()));
+    while (!rest.empty()) {
+      unsigned long n = 0;
+      if (!calls_.write_console(handle_, rest.data(), clamp_count(rest.size()), &n)) {
+        error = windows_error(calls_.last_error());
+        return false;
+      }
+      if (n == 0) {
+        error = nothing_written();
+        return false;
+      }
+      rest.remove_prefix(std::min<std::size_t>(n, rest.size()));
+    }
+  }
+  return true;
+}
+
+bool HandleByteSink::write_file(std::string_view bytes, IoError& error) {
+  while (!bytes.empty()) {
+    unsigned long n = 0;
+    if (!calls_.write_file(handle_, bytes.data(), clamp_count(bytes.size()), &n)) {
+      const WindowsError code = calls_.last_error();
+      if (code == ERROR_INVALID_HANDLE) {
+        return true;  // no stream behind the handle: dropped, as for a missing one
+      }
+      error = windows_error(code);
+      return false;
+    }
+    if (n == 0) {
+      error = nothing_written();
+      return false;
+    }
+    bytes.remove_prefix(std::min<std::size_t>(n, bytes.size()));
+  }
+  return true;
+}
+
+ConsoleInputMode::ConsoleInputMode(Handle handle, const WindowsCalls& calls)
+    : handle_(handle), calls_(calls) {
+  if (is_missing_handle(handle) || calls.get_console_mode(handle, &previous_) == 0) {
+    return;  // not a console
+  }
+  if ((previous_ & line_input_modes) != line_input_modes) {
+    changed_ = calls.set_console_mode(handle, previous_ | line_input_modes) != 0;
+  }
+}
+
+ConsoleInputMode::~ConsoleInputMode() {
+  if (changed_) {
+    calls_.set_console_mode(handle_, previous_);
+  }
+}
+
+}  // namespace ad
