@@ -17,8 +17,8 @@ extern char** environ;
 
 namespace {
 
-enum class In { pipe, closed, directory };
-enum class Out { pipe, closed, reader_gone, dev_full };
+using In = ad::testing::StdIn;
+using Out = ad::testing::StdOut;
 
 struct Result {
   int status = -1;
@@ -70,10 +70,10 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
       posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
       posix_spawn_file_actions_addclose(&actions, in_pipe[1]);
       break;
-    case In::closed:
+    case In::missing:
       posix_spawn_file_actions_addclose(&actions, 0);
       break;
-    case In::directory:
+    case In::unreadable:
       posix_spawn_file_actions_addopen(&actions, 0, "/", O_RDONLY, 0);
       break;
   }
@@ -88,10 +88,10 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
         out_pipe[0] = -1;
       }
       break;
-    case Out::closed:
+    case Out::missing:
       posix_spawn_file_actions_addclose(&actions, 1);
       break;
-    case Out::dev_full:
+    case Out::full:
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
       break;
   }
@@ -136,41 +136,26 @@ TEST(EndToEnd, PipedDialogues) {
   }
 }
 
-TEST(EndToEnd, MissingStandardInputEndsTheLoop) {
-  const Result result = run_program("", In::closed);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, start_up + prompt);
-  EXPECT_EQ(result.err, "");
-}
-
-TEST(EndToEnd, MissingStandardOutputIsSilent) {
-  const Result result = run_program("273740\nabc\n", In::pipe, Out::closed);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-}
-
-TEST(EndToEnd, ReaderThatHasGoneAwayIsAFatalStop) {
-  const Result result = run_program("273740\n", In::pipe, Out::reader_gone);
-  EXPECT_EQ(result.status, 101);
-  EXPECT_TRUE(std::regex_match(
-      result.err, report(result.pid, "failed printing to stdout: Broken pipe \\(os error 32\\)")))
-      << result.err;
+TEST(EndToEnd, UnusualStandardStreams) {
+  for (const auto& c : ad::testing::stream_cases) {
+    const Result result = run_program(c.input, c.in, c.out);
+    EXPECT_EQ(static_cast<int>(result.status), c.status) << c.name;
+    if (c.output) {
+      EXPECT_EQ(result.out, *c.output) << c.name;
+    }
+    if (c.failure == nullptr) {
+      EXPECT_EQ(result.err, "") << c.name;
+    } else {
+      EXPECT_TRUE(std::regex_match(result.err, report(result.pid, c.failure))) << c.name << ": " << result.err;
+    }
+  }
 }
 
 TEST(EndToEnd, FullDeviceIsAFatalStop) {
-  const Result result = run_program("273740\n", In::pipe, Out::dev_full);
+  const Result result = run_program("273740\n", In::pipe, Out::full);
   EXPECT_EQ(result.status, 101);
   EXPECT_TRUE(std::regex_match(
       result.err, report(result.pid, "failed printing to stdout: No space left on device \\(os error 28\\)")))
-      << result.err;
-}
-
-TEST(EndToEnd, ReadErrorIsAFatalStop) {
-  const Result result = run_program("", In::directory);
-  EXPECT_EQ(result.status, 101);
-  EXPECT_EQ(result.out, start_up + prompt);
-  EXPECT_TRUE(std::regex_match(
-      result.err, report(result.pid, "failed reading from stdin: Is a directory \\(os error 21\\)")))
       << result.err;
 }
 

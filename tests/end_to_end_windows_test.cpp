@@ -14,8 +14,8 @@ namespace {
 using ad::testing::prompt;
 using ad::testing::start_up;
 
-enum class In { pipe, missing, write_only };
-enum class Out { pipe, missing, reader_gone };
+using In = ad::testing::StdIn;
+using Out = ad::testing::StdOut;
 
 struct Result {
   DWORD status = 0;
@@ -63,7 +63,7 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
       break;
     case In::missing:
       break;
-    case In::write_only: {
+    case In::unreadable: {
       SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
       in_read = CreateFileW(L"NUL", GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
       break;
@@ -130,33 +130,19 @@ TEST(EndToEndWindows, PipedDialoguesMatchEveryPlatform) {
   }
 }
 
-TEST(EndToEndWindows, MissingStandardInputEndsTheLoop) {
-  const Result result = run_program("", In::missing);
-  EXPECT_EQ(result.status, 0u);
-  EXPECT_EQ(result.out, start_up + prompt);
-}
-
-TEST(EndToEndWindows, MissingStandardOutputIsSilent) {
-  const Result result = run_program("273740\nabc\n", In::pipe, Out::missing);
-  EXPECT_EQ(result.status, 0u);
-  EXPECT_EQ(result.err, "");
-}
-
-TEST(EndToEndWindows, ReaderThatHasGoneAwayIsAFatalStop) {
-  const Result result = run_program("273740\n", In::pipe, Out::reader_gone);
-  EXPECT_EQ(result.status, 101u);
-  EXPECT_TRUE(std::regex_match(result.err,
-                               report(result.thread_id, "failed printing to stdout: .+ \\(os error 232\\)")))
-      << result.err;
-}
-
-TEST(EndToEndWindows, ReadErrorIsAFatalStop) {
-  const Result result = run_program("", In::write_only);
-  EXPECT_EQ(result.status, 101u);
-  EXPECT_EQ(result.out, start_up + prompt);
-  EXPECT_TRUE(std::regex_match(result.err,
-                               report(result.thread_id, "failed reading from stdin: .+ \\(os error 5\\)")))
-      << result.err;
+TEST(EndToEndWindows, UnusualStandardStreams) {
+  for (const auto& c : ad::testing::stream_cases) {
+    const Result result = run_program(c.input, c.in, c.out);
+    EXPECT_EQ(static_cast<int>(result.status), c.status) << c.name;
+    if (c.output) {
+      EXPECT_EQ(result.out, *c.output) << c.name;
+    }
+    if (c.failure == nullptr) {
+      EXPECT_EQ(result.err, "") << c.name;
+    } else {
+      EXPECT_TRUE(std::regex_match(result.err, report(result.thread_id, c.failure))) << c.name << ": " << result.err;
+    }
+  }
 }
 
 }  // namespace

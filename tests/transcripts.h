@@ -3,6 +3,7 @@
 // same bytes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,51 @@ inline const std::vector<PipedDialogue> piped_dialogues = {
      prompt + not_a_number + prompt + not_a_number + prompt + "  x = 70.835552\n" + prompt},
 };
 // clang-format on
+
+// How a run's standard streams are set up; each platform's runner makes them
+// its own way.
+enum class StdIn {
+  pipe,
+  missing,     // no standard input at all
+  unreadable,  // open, but reading fails: a directory on Linux, a write-only handle on Windows
+};
+enum class StdOut {
+  pipe,
+  missing,      // no standard output at all
+  reader_gone,  // a pipe whose reader has closed it
+  full,         // a device with no room left (/dev/full; Linux only)
+};
+
+// The expected text on this platform: Linux's or Windows'.
+inline const char* on_each([[maybe_unused]] const char* linux, [[maybe_unused]] const char* windows) {
+#if defined(_WIN32)
+  return windows;
+#else
+  return linux;
+#endif
+}
+
+// Runs of the built program with unusual standard streams, the same on every
+// platform but for the system's error texts.
+struct StreamCase {
+  const char* name;
+  StdIn in;
+  StdOut out;
+  std::string input;
+  int status;
+  std::optional<std::string> output;  // checked when given
+  const char* failure;                // the report's failure line, a regex; none: nothing on stderr
+};
+
+inline const std::vector<StreamCase> stream_cases = {
+    {"missing standard input ends the loop", StdIn::missing, StdOut::pipe, "", 0, start_up + prompt, nullptr},
+    {"missing standard output is silent", StdIn::pipe, StdOut::missing, "273740\nabc\n", 0, std::nullopt, nullptr},
+    {"a reader that has gone away is a fatal stop", StdIn::pipe, StdOut::reader_gone, "273740\n", 101, std::nullopt,
+     on_each("failed printing to stdout: Broken pipe \\(os error 32\\)",
+             "failed printing to stdout: .+ \\(os error 232\\)")},
+    {"a read error is a fatal stop", StdIn::unreadable, StdOut::pipe, "", 101, start_up + prompt,
+     on_each("failed reading from stdin: Is a directory \\(os error 21\\)",
+             "failed reading from stdin: .+ \\(os error 5\\)")},
+};
 
 }  // namespace ad::testing

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "main/lines/line_reader.h"
 #include "main/platform/windows/windows_api.h"
 
 namespace {
@@ -37,8 +39,9 @@ TEST(WindowsText, ErrorDescriptionsHaveNoLineBreak) {
   for (const DWORD code : {ERROR_NO_DATA, ERROR_ACCESS_DENIED, ERROR_DISK_FULL}) {
     const ad::IoError error = ad::windows_error(code);
     EXPECT_EQ(error.code, static_cast<long>(code));
-    EXPECT_FALSE(error.description.empty());
-    EXPECT_EQ(error.description.find_first_of("\r\n"), std::string::npos) << error.description;
+    const std::string description = ad::describe_windows_error(error.code);
+    EXPECT_FALSE(description.empty());
+    EXPECT_EQ(description.find_first_of("\r\n"), std::string::npos) << description;
   }
 }
 
@@ -71,7 +74,7 @@ TEST(WindowsStreams, ReaderThatHasGoneAwayFailsTheWrite) {
   ad::IoError error;
   EXPECT_FALSE(sink.write("AD > ", error));
   EXPECT_EQ(error.code, ERROR_NO_DATA);
-  EXPECT_FALSE(error.description.empty());
+  EXPECT_EQ(error.kind, ad::IoError::Kind::system);
 }
 
 TEST(WindowsStreams, MissingHandlesAreSilent) {
@@ -193,19 +196,22 @@ class InjectedCalls : public ::testing::Test {
   void SetUp() override { fake = FakeWindows(); }
 };
 
-using ad::LineSource;
+using ad::LineReader;
 using ad::ScannedLine;
 
-std::vector<std::string> meanings(LineSource& source) {
+// What the lines read from the console mean, through the line reader that
+// serves every platform.
+std::vector<std::string> meanings(ad::ByteSource& console) {
+  const auto reader = std::make_unique<LineReader>(console);
   std::vector<std::string> seen;
   for (int i = 0; i < 20; ++i) {
-    const LineSource::Result result = source.read_line();
-    if (result.status == LineSource::Status::end_of_input) {
+    const LineReader::Result result = reader->read_line();
+    if (result.status == LineReader::Status::end_of_input) {
       seen.push_back("end");
       break;
     }
-    if (result.status == LineSource::Status::failed) {
-      seen.push_back("failed " + std::to_string(source.error().code));
+    if (result.status == LineReader::Status::failed) {
+      seen.push_back("failed " + std::to_string(reader->error().code));
       break;
     }
     switch (result.line.kind) {
@@ -235,8 +241,8 @@ TEST_F(InjectedCalls, ConsoleLinesArriveInAnyPieces) {
                 text(std::u16string(1, high) + u"\r\n"),
                 text(u"\x1A\r\n"),  // Ctrl+Z on an empty line
                 text(u"q\r\n")};
-  ad::ConsoleLineSource source(some_handle, fake_calls);
-  EXPECT_EQ(meanings(source), (std::vector<std::string>{"273740.000000", "300000.000000",
+  const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
+  EXPECT_EQ(meanings(*source), (std::vector<std::string>{"273740.000000", "300000.000000",
                                                         "not a number",  // 1 and U+1F600
                                                         "not a number",  // 2 and an unpaired surrogate
                                                         "not a number", "quit", "end"}));
@@ -244,23 +250,23 @@ TEST_F(InjectedCalls, ConsoleLinesArriveInAnyPieces) {
 
 TEST_F(InjectedCalls, ConsoleReadCutShortByCtrlCIsMadeAgain) {
   fake.reads = {nothing(ERROR_OPERATION_ABORTED), text(u"300000\r\n"), nothing()};
-  ad::ConsoleLineSource source(some_handle, fake_calls);
-  EXPECT_EQ(meanings(source), (std::vector<std::string>{"300000.000000", "end"}));
+  const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
+  EXPECT_EQ(meanings(*source), (std::vector<std::string>{"300000.000000", "end"}));
 }
 
 TEST_F(InjectedCalls, ConsoleReadsAskForPlentyAndLessOnOlderConsoles) {
   fake.reads = {failure(ERROR_NOT_ENOUGH_MEMORY), failure(ERROR_NOT_ENOUGH_MEMORY), text(u"1\r\n"),
                 failure(ERROR_INVALID_FUNCTION)};
-  ad::ConsoleLineSource source(some_handle, fake_calls);
-  EXPECT_EQ(meanings(source), (std::vector<std::string>{"1.000000", "failed 1"}));
+  const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
+  EXPECT_EQ(meanings(*source), (std::vector<std::string>{"1.000000", "failed 1"}));
   EXPECT_EQ(fake.console_requests, (std::vector<unsigned long>{65536, 32768, 16384, 16384}));
 }
 
 TEST_F(InjectedCalls, LineLongerThanAnyReadIsScannedAsItComes) {
-  std::u16string spaces(ad::ConsoleLineSource::read_size, u' ');
+  std::u16string spaces(ad::ConsoleByteSource::read_size, u' ');
   fake.reads = {text(spaces), text(spaces), text(u"273740"), text(spaces), text(u"\r\n")};
-  ad::ConsoleLineSource source(some_handle, fake_calls);
-  EXPECT_EQ(meanings(source), (std::vector<std::string>{"273740.000000", "end"}));
+  const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
+  EXPECT_EQ(meanings(*source), (std::vector<std::string>{"273740.000000", "end"}));
 }
 
 TEST_F(InjectedCalls, PipeReadOfZeroBytesIsReadAgain) {
@@ -300,8 +306,7 @@ TEST_F(InjectedCalls, WriteOfNothingIsAFailure) {
     ad::HandleByteSink sink(some_handle, fake_calls);
     ad::IoError error;
     EXPECT_FALSE(sink.write("AD > ", error)) << console;
-    EXPECT_EQ(error.code, 0);
-    EXPECT_EQ(error.description, "failed to write whole buffer");
+    EXPECT_EQ(error.kind, ad::IoError::Kind::nothing_written);
   }
 }
 
