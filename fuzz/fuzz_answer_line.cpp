@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(ad::fuzzing::same_meaning(scan_in_pieces(line, line.size() + 1), expected), "one piece too");
   if (expected.trimmed_is_ascii && expected.meaning != ad::model::Meaning::quit) {
     const auto value = ad::parse_number(expected.trimmed);
-    check(value.has_value() == (expected.meaning == ad::model::Meaning::number), "parse_number accepts the grammar");
+    check(value.has_value() == (expected.meaning == ad::model::Meaning::number),
+          "parse_number accepts the grammar");
     check(!value || ad::fuzzing::same_double(*value, expected.value), "parse_number agrees with strtod");
   }
   if (scanned.kind != ad::ScannedLine::Kind::number) {

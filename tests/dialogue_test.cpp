@@ -156,10 +156,10 @@ TEST(Dialogue, WriteFailureAtEveryWriteIsAFatalStop) {
     const std::string failure =
         is_prompt ? "flushing stdout returned an error: code 32, category system: Broken pipe"
                   : "failed printing to stdout: Broken pipe \\(os error 32\\)";
-    EXPECT_TRUE(
-        std::regex_match(failed.err, std::regex("\nthread 'main' \\(4711\\) stopped at "
-                                                "src/main/dialogue/(dialogue|self_test)\\.cpp:[0-9]+:[0-9]+:\n" +
-                                                failure + "\n")))
+    EXPECT_TRUE(std::regex_match(failed.err,
+                                 std::regex("\nthread 'main' \\(4711\\) stopped at "
+                                            "src/main/dialogue/(dialogue|self_test)\\.cpp:[0-9]+:[0-9]+:\n" +
+                                            failure + "\n")))
         << failing << ": " << failed.err;
   }
 }

@@ -122,40 +122,20 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
   return result;
 }
 
-std::regex report(pid_t pid, const std::string& failure) {
-  return std::regex("\nthread 'main' \\(" + std::to_string(pid) +
-                    "\\) stopped at src/main/[a-z_/]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
-}
-
-TEST(EndToEnd, PipedDialogues) {
-  for (const auto& dialogue : ad::testing::piped_dialogues) {
-    const Result result = run_program(dialogue.input);
-    EXPECT_EQ(result.status, 0) << dialogue.name;
-    EXPECT_EQ(result.out, start_up + dialogue.output) << dialogue.name;
-    EXPECT_EQ(result.err, "") << dialogue.name;
-  }
-}
-
-TEST(EndToEnd, UnusualStandardStreams) {
-  for (const auto& c : ad::testing::stream_cases) {
-    const Result result = run_program(c.input, c.in, c.out);
-    EXPECT_EQ(static_cast<int>(result.status), c.status) << c.name;
-    if (c.output) {
-      EXPECT_EQ(result.out, *c.output) << c.name;
-    }
-    if (c.failure == nullptr) {
-      EXPECT_EQ(result.err, "") << c.name;
-    } else {
-      EXPECT_TRUE(std::regex_match(result.err, report(result.pid, c.failure))) << c.name << ": " << result.err;
-    }
-  }
+TEST(EndToEnd, PipedDialoguesAndUnusualStreamsMatchEveryPlatform) {
+  ad::testing::check_piped_dialogues_and_stream_cases([](const std::string& input, In in, Out out) {
+    const Result result = run_program(input, in, out);
+    return ad::testing::ProgramRun{result.status, result.out, result.err,
+                                   static_cast<std::uint64_t>(result.pid)};
+  });
 }
 
 TEST(EndToEnd, FullDeviceIsAFatalStop) {
   const Result result = run_program("273740\n", In::pipe, Out::full);
   EXPECT_EQ(result.status, 101);
   EXPECT_TRUE(std::regex_match(
-      result.err, report(result.pid, "failed printing to stdout: No space left on device \\(os error 28\\)")))
+      result.err, ad::testing::fatal_stop_report(
+                      result.pid, "failed printing to stdout: No space left on device \\(os error 28\\)")))
       << result.err;
 }
 

@@ -116,33 +116,12 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
   return result;
 }
 
-std::regex report(DWORD thread_id, const std::string& failure) {
-  return std::regex("\nthread 'main' \\(" + std::to_string(thread_id) +
-                    "\\) stopped at src/main/[a-z_/]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
-}
-
-TEST(EndToEndWindows, PipedDialoguesMatchEveryPlatform) {
-  for (const auto& dialogue : ad::testing::piped_dialogues) {
-    const Result result = run_program(dialogue.input);
-    EXPECT_EQ(result.status, 0u) << dialogue.name;
-    EXPECT_EQ(result.out, start_up + dialogue.output) << dialogue.name;
-    EXPECT_EQ(result.err, "") << dialogue.name;
-  }
-}
-
-TEST(EndToEndWindows, UnusualStandardStreams) {
-  for (const auto& c : ad::testing::stream_cases) {
-    const Result result = run_program(c.input, c.in, c.out);
-    EXPECT_EQ(static_cast<int>(result.status), c.status) << c.name;
-    if (c.output) {
-      EXPECT_EQ(result.out, *c.output) << c.name;
-    }
-    if (c.failure == nullptr) {
-      EXPECT_EQ(result.err, "") << c.name;
-    } else {
-      EXPECT_TRUE(std::regex_match(result.err, report(result.thread_id, c.failure))) << c.name << ": " << result.err;
-    }
-  }
+TEST(EndToEndWindows, PipedDialoguesAndUnusualStreamsMatchEveryPlatform) {
+  ad::testing::check_piped_dialogues_and_stream_cases([](const std::string& input, In in, Out out) {
+    const Result result = run_program(input, in, out);
+    return ad::testing::ProgramRun{static_cast<int>(result.status), result.out, result.err,
+                                   static_cast<std::uint64_t>(result.thread_id)};
+  });
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(LineBufferedOutput, FailedPrintStopsWithItsLocationAndDropsTheBytes) {
     out.print("title\nrest");
     FAIL() << "no fatal stop";
   } catch (const FatalStop& stop) {
-    EXPECT_TRUE(report(stop).ends_with("\nfailed printing to stdout: Broken pipe (os error 32)\n")) << report(stop);
+    EXPECT_TRUE(report(stop).ends_with("\nfailed printing to stdout: Broken pipe (os error 32)\n"))
+        << report(stop);
     EXPECT_EQ(static_cast<int>(stop.where().line()), line);
     EXPECT_STREQ(stop.where().file(), "tests/line_buffered_output_test.cpp");
   }

@@ -11,7 +11,6 @@
 namespace {
 
 using ad::LineReader;
-using ad::LineReader;
 using ad::ScannedLine;
 using ad::testing::ScriptedSource;
 using Kind = ScannedLine::Kind;

@@ -3,7 +3,11 @@
 // same bytes.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -88,13 +92,54 @@ struct StreamCase {
 
 inline const std::vector<StreamCase> stream_cases = {
     {"missing standard input ends the loop", StdIn::missing, StdOut::pipe, "", 0, start_up + prompt, nullptr},
-    {"missing standard output is silent", StdIn::pipe, StdOut::missing, "273740\nabc\n", 0, std::nullopt, nullptr},
-    {"a reader that has gone away is a fatal stop", StdIn::pipe, StdOut::reader_gone, "273740\n", 101, std::nullopt,
+    {"missing standard output is silent", StdIn::pipe, StdOut::missing, "273740\nabc\n", 0, std::nullopt,
+     nullptr},
+    {"a reader that has gone away is a fatal stop", StdIn::pipe, StdOut::reader_gone, "273740\n", 101,
+     std::nullopt,
      on_each("failed printing to stdout: Broken pipe \\(os error 32\\)",
              "failed printing to stdout: .+ \\(os error 232\\)")},
     {"a read error is a fatal stop", StdIn::unreadable, StdOut::pipe, "", 101, start_up + prompt,
      on_each("failed reading from stdin: Is a directory \\(os error 21\\)",
              "failed reading from stdin: .+ \\(os error 5\\)")},
 };
+
+// What one run of the built program gave, on any platform.
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::uint64_t thread_id = 0;  // the one a report must name
+};
+
+// The whole report of a fatal stop whose failure line matches `failure`.
+inline std::regex fatal_stop_report(std::uint64_t thread_id, const std::string& failure) {
+  return std::regex("\nthread 'main' \\(" + std::to_string(thread_id) +
+                    "\\) stopped at src/main/[a-z_/]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
+}
+
+// The cases above, run by a platform's `run(input, in, out)`, which returns
+// a ProgramRun.
+template <typename Run>
+void check_piped_dialogues_and_stream_cases(Run run) {
+  for (const auto& dialogue : piped_dialogues) {
+    const ProgramRun result = run(dialogue.input, StdIn::pipe, StdOut::pipe);
+    EXPECT_EQ(result.status, 0) << dialogue.name;
+    EXPECT_EQ(result.out, start_up + dialogue.output) << dialogue.name;
+    EXPECT_EQ(result.err, "") << dialogue.name;
+  }
+  for (const auto& c : stream_cases) {
+    const ProgramRun result = run(c.input, c.in, c.out);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    if (c.output) {
+      EXPECT_EQ(result.out, *c.output) << c.name;
+    }
+    if (c.failure == nullptr) {
+      EXPECT_EQ(result.err, "") << c.name;
+    } else {
+      EXPECT_TRUE(std::regex_match(result.err, fatal_stop_report(result.thread_id, c.failure)))
+          << c.name << ": " << result.err;
+    }
+  }
+}
 
 }  // namespace ad::testing

@@ -13,7 +13,9 @@ constexpr char32_t white_space[] = {
     0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
 };
 
-bool in_table(char32_t c) { return std::find(std::begin(white_space), std::end(white_space), c) != std::end(white_space); }
+bool in_table(char32_t c) {
+  return std::find(std::begin(white_space), std::end(white_space), c) != std::end(white_space);
+}
 
 // Every code point, so that U+FEFF, U+200B, U+001C..U+001F and the
 // neighbours of each range are covered too.

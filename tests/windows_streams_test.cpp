@@ -243,9 +243,9 @@ TEST_F(InjectedCalls, ConsoleLinesArriveInAnyPieces) {
                 text(u"q\r\n")};
   const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
   EXPECT_EQ(meanings(*source), (std::vector<std::string>{"273740.000000", "300000.000000",
-                                                        "not a number",  // 1 and U+1F600
-                                                        "not a number",  // 2 and an unpaired surrogate
-                                                        "not a number", "quit", "end"}));
+                                                         "not a number",  // 1 and U+1F600
+                                                         "not a number",  // 2 and an unpaired surrogate
+                                                         "not a number", "quit", "end"}));
 }
 
 TEST_F(InjectedCalls, ConsoleReadCutShortByCtrlCIsMadeAgain) {

@@ -44,7 +44,8 @@ AD_ALWAYS_INLINE Product128 multiply_64(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t low_high = a_low * b_high;
   const std::uint64_t high_high = a_high * b_high;
   const std::uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFF) + (low_high & 0xFFFFFFFF);
-  return {high_high + (high_low >> 32) + (low_high >> 32) + (middle >> 32), (middle << 32) | (low_low & 0xFFFFFFFF)};
+  return {high_high + (high_low >> 32) + (low_high >> 32) + (middle >> 32),
+          (middle << 32) | (low_low & 0xFFFFFFFF)};
 #endif
 }
 

@@ -95,8 +95,8 @@ enum class Meaning { number, not_a_number, quit };
 
 struct Line {
   Meaning meaning = Meaning::not_a_number;
-  double value = 0.0;          // when a number: strtod's value
-  std::string trimmed;         // the text between the white space, when it is ASCII
+  double value = 0.0;   // when a number: strtod's value
+  std::string trimmed;  // the text between the white space, when it is ASCII
   bool trimmed_is_ascii = false;
 };
 

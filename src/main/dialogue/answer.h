@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "main/number/format_number.h"
 #include "main/dialogue/texts.h"
+#include "main/number/format_number.h"
 
 namespace ad {
 

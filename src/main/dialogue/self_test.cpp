@@ -8,8 +8,8 @@
 
 #include "curve/ad_model.h"
 #include "inverse/solver.h"
-#include "main/number/format_number.h"
 #include "main/dialogue/texts.h"
+#include "main/number/format_number.h"
 
 namespace ad {
 namespace {

@@ -45,7 +45,7 @@ inline char* write_fixed(double value, char* out) {
   using namespace fixed_form;
   constexpr std::uint64_t eight_digit_unit = 100'000'000;
   constexpr std::uint64_t limit = eight_digit_unit * eight_digit_unit;  // 16 digits
-  constexpr int low_integer_digits = 8 - Digits;  // of the last eight digits
+  constexpr int low_integer_digits = 8 - Digits;                        // of the last eight digits
 
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int shift = 1075 - static_cast<int>((bits >> 52) & 0x7FF);

@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t shortest_scientific_text = 32;
 
 // The text of an infinity or NaN, the same in both forms.
-std::string_view non_finite_text(double value) { return std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf"; }
+std::string_view non_finite_text(double value) {
+  return std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf";
+}
 
 // The fixed form for a number of decimals known only at run time: the inline
 // path where it has a case, else the general one.
@@ -52,8 +54,8 @@ std::string format_shortest(double value) {
   // The shortest digits come from to_chars in scientific form ("-1.25e+02");
   // its fixed form would print large values' exact integer digits instead.
   std::array<char, shortest_scientific_text> buffer;
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                          std::chars_format::scientific);
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
   if (error != std::errc()) {
     return std::string();  // cannot happen: the buffer covers every finite double
   }
@@ -97,7 +99,8 @@ char* write_fixed_in_general(double value, int digits, char* out) {
   }
   digits = digits < 0 ? 0 : digits;
   // Exact, ties to even, like printf's %.*f.
-  const auto [end, error] = std::to_chars(out, out + fixed_text_room(digits), value, std::chars_format::fixed, digits);
+  const auto [end, error] =
+      std::to_chars(out, out + fixed_text_room(digits), value, std::chars_format::fixed, digits);
   return error == std::errc() ? end : out;  // the room covers every finite double: never short
 }
 

@@ -87,7 +87,7 @@ void spill_leading_digits(std::uint64_t value, std::array<char, BoundedDecimal::
 // digits, no leading zeros to skip, and room for them in the integer, taken
 // with one eight-byte load. Everything else takes the general path.
 AD_ALWAYS_INLINE const char* NumberScanner::take_mantissa_digits(const char* p, const char* end,
-                                                                              bool integer_part) {
+                                                                 bool integer_part) {
   const std::size_t count = decimal_.count;
   if (count + 8 <= BoundedDecimal::max_leading_digits && end - p >= 8 && (count != 0 || *p != '0')) {
     const std::uint64_t digits = less_zeros(p);

@@ -45,7 +45,9 @@ const WindowsCalls system_calls = {
 
 const WindowsCalls& windows_system_calls() { return system_calls; }
 
-IoError windows_error(WindowsError code) { return {IoError::Kind::system, static_cast<long>(code), describe_windows_error}; }
+IoError windows_error(WindowsError code) {
+  return {IoError::Kind::system, static_cast<long>(code), describe_windows_error};
+}
 
 std::string describe_windows_error(long code) {
   wchar_t* message = nullptr;
