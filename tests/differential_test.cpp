@@ -2,7 +2,7 @@
 // printf and strtod (exact and correctly rounded in the "C" locale), and the
 // model of a line in model/line_model.h. Seeded and repeatable.
 //
-// AD_DIFFERENTIAL_SCALE=N multiplies every count (a nightly run: 20 or more).
+// AD_DIFFERENTIAL_SCALE=F multiplies every count (a nightly run: 20 or more).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -31,10 +31,13 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// AD_DIFFERENTIAL_SCALE=F multiplies every count by F (20 for a nightly run,
+// a fraction under an emulator); at least one case each.
 std::size_t scaled(std::size_t count) {
   const char* scale = std::getenv("AD_DIFFERENTIAL_SCALE");
-  const long factor = scale != nullptr ? std::strtol(scale, nullptr, 10) : 1;
-  return count * static_cast<std::size_t>(factor > 0 ? factor : 1);
+  const double factor = scale != nullptr ? std::strtod(scale, nullptr) : 1.0;
+  const double scaled_count = static_cast<double>(count) * (factor > 0 ? factor : 1.0);
+  return scaled_count < 1.0 ? 1 : static_cast<std::size_t>(scaled_count);
 }
 
 std::string printf_text(const char* format, auto... args) {

@@ -100,8 +100,13 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
 
   Result result;
   char program[] = AD_INVERSE_PATH;
+#if defined(AD_EMULATOR)  // a cross build: the program runs under qemu-user
+  char emulator[] = AD_EMULATOR;
+  char* argv[] = {emulator, program, nullptr};
+#else
   char* argv[] = {program, nullptr};
-  EXPECT_EQ(posix_spawn(&result.pid, program, &actions, nullptr, argv, environ), 0);
+#endif
+  EXPECT_EQ(posix_spawn(&result.pid, argv[0], &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
 
   for (int fd : {in_pipe[0], out_pipe[1], err_pipe[1]}) {

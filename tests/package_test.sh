@@ -22,8 +22,12 @@ case "$kind" in
     depends=$(dpkg-deb -f "$package" Depends || true)
     echo "$(basename "$package"): Depends: ${depends:-(nothing)}"
     [ -z "$depends" ] || { echo "a static program should depend on nothing"; exit 1; }
+    if command -v lintian >/dev/null; then
+      # Debian's own checks: no error and no warning.
+      lintian --fail-on error,warning --display-info "$package"
+    fi
     dpkg-deb -x "$package" "$work/root"
-    test -f "$work/root/usr/share/man/man1/ad-inverse.1" || { echo "no manual page in the package"; exit 1; }
+    test -f "$work/root/usr/share/man/man1/ad-inverse.1.gz" || { echo "no manual page in the package"; exit 1; }
     check_answer "$work/root/usr/bin/ad-inverse"
     ;;
   zip)

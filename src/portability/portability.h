@@ -8,6 +8,13 @@
 #include <cstdint>
 #include <cstring>
 
+// AD_HAVE_FLOATING_FROM_CHARS is 1 where the C++ library has a floating-point
+// std::from_chars, else 0; the build finds out by compiling a call (see the
+// top-level CMakeLists.txt), since the library's version says too little.
+#if !defined(AD_HAVE_FLOATING_FROM_CHARS)
+#error "AD_HAVE_FLOATING_FROM_CHARS comes from the build (ad_portability)"
+#endif
+
 // Inlining hints for the few functions whose placement the measured figures
 // depend on. Compilers that do not know them lose speed, never correctness.
 #if defined(__GNUC__) || defined(__clang__)

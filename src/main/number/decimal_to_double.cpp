@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
+
+#include "portability/portability.h"  // AD_HAVE_FLOATING_FROM_CHARS
 
 namespace ad {
 namespace {
@@ -16,7 +19,7 @@ constexpr std::int64_t underflow_exponent = -324;
 // The general case through from_chars, on a compact text whose exponent is
 // small: "0.<digits>[1]e<exponent>".
 double convert_long(const BoundedDecimal& decimal, std::int64_t exponent) {
-  std::array<char, 2 + BoundedDecimal::max_digits + 1 + 1 + 24> text;
+  std::array<char, 2 + BoundedDecimal::max_digits + 1 + 1 + 24 + 1> text;  // and a NUL for strtod
   char* out = text.data();
   *out++ = '0';
   *out++ = '.';
@@ -35,6 +38,7 @@ double convert_long(const BoundedDecimal& decimal, std::int64_t exponent) {
   *out++ = 'e';
   out = std::to_chars(out, text.data() + text.size(), exponent).ptr;
 
+#if AD_HAVE_FLOATING_FROM_CHARS
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), out, value);
   if (error == std::errc::result_out_of_range) {
@@ -46,6 +50,16 @@ double convert_long(const BoundedDecimal& decimal, std::int64_t exponent) {
     return std::numeric_limits<double>::quiet_NaN();  // cannot happen: the text is well formed
   }
   return value;
+#else
+  // A C++ library without a floating-point from_chars (libc++ before LLVM
+  // 20): the C library's strtod, which is just as exact here. glibc's, musl's,
+  // macOS's and FreeBSD's round correctly, ties to even, however many digits
+  // come; the program never calls setlocale, so the "C" locale's point is the
+  // one strtod reads; and out of range it returns the infinity or the zero
+  // (or the subnormal) that the rounding gives, which is the value wanted.
+  *out = '\0';
+  return std::strtod(text.data(), nullptr);
+#endif
 }
 
 }  // namespace
