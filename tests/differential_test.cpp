@@ -154,13 +154,19 @@ class NumberTextSource {
   explicit NumberTextSource(std::uint64_t seed) : doubles_(seed) {}
 
   std::string next() {
-    switch (rng()() % 4) {
+    // The midpoints need a long double wider than double to be exact; where
+    // it is not (32-bit ARM), other machines' runs cover them.
+    constexpr bool exact_midpoints = std::numeric_limits<long double>::digits > 53;
+    const auto kind = rng()() % 4;
+    switch (kind) {
       case 0:
         return random_decimal();
       case 1:
-        return midpoint(false);
       case 2:
-        return midpoint(true);
+        if (!exact_midpoints) {
+          return random_decimal();
+        }
+        return midpoint(kind == 2);
       default:
         return printf_text("%.*g", 1 + static_cast<int>(rng()() % 17), doubles_.next());
     }

@@ -36,6 +36,7 @@ case "$kind" in
     (cd "$work/root" && cmake -E tar xf "$package")
     echo "$(basename "$package"): $(cd "$work/root" && ls | tr '\n' ' ')"
     test -f "$work/root/README.md" || { echo "no README.md in the zip"; exit 1; }
+    test -f "$work/root/LICENSE" || { echo "no LICENSE in the zip"; exit 1; }
     # Runs on a bare Windows machine: nothing but system DLLs.
     dlls=$(x86_64-w64-mingw32-objdump -p "$work/root/ad-inverse.exe" | sed -n 's/.*DLL Name: //p' | tr '\n' ' ')
     echo "imports: $dlls"

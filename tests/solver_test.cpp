@@ -98,9 +98,10 @@ TEST(SolveX, HugeNegativeAdGetsAFiniteRoot) {
     EXPECT_GT(*x, previous) << ad;
     previous = *x;
     // The falling-side root, (26040 + sqrt(26040^2 + 1511.2 (51120 - ad))) / 755.6,
-    // is dominated by sqrt(1511.2 * -ad) / 755.6 here.
-    const long double reference = std::sqrt(1511.2L * -static_cast<long double>(ad)) / 755.6L;
-    EXPECT_NEAR(*x / static_cast<double>(reference), 1.0, 1e-12) << ad;
+    // is dominated by sqrt(1511.2 * -ad) / 755.6 here, taken as two square
+    // roots so that it does not overflow (long double may be double).
+    const double reference = std::sqrt(1511.2) * std::sqrt(-ad) / 755.6;
+    EXPECT_NEAR(*x / reference, 1.0, 1e-12) << ad;
   }
 }
 

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fake_streams.h"
+#include "main/dialogue/dialogue.h"
 #include "main/lines/line_reader.h"
 #include "main/platform/windows/windows_api.h"
 
@@ -86,7 +90,7 @@ TEST(WindowsStreams, MissingHandlesAreSilent) {
     char buffer[8];
     EXPECT_EQ(source.read(buffer).status, ad::ByteSource::Status::end_of_input);
     EXPECT_FALSE(ad::is_console_input(missing));
-    EXPECT_FALSE(ad::is_console_output(missing));
+    EXPECT_EQ(ad::console_output_evidence(missing), ad::ConsoleOutput::no);
   }
 }
 
@@ -121,12 +125,17 @@ struct FakeWindows {
   std::size_t write_limit = SIZE_MAX;
   bool console_mode_readable = true;  // GetConsoleMode works (read access)
   bool console = true;                // the handle is a console at all
+  bool nul = false;                   // the NUL device: a character device, not a console
+  // What GetConsoleMode says of a console without read access: Windows'
+  // answer, or Wine's (the same as for any other handle).
+  DWORD write_only_console_error = ERROR_ACCESS_DENIED;
   unsigned long console_mode = 0;
   std::vector<unsigned long> modes_set;
   unsigned code_page = 437;
   std::u16string console_out;
   std::string file_out;
   DWORD last_error = ERROR_SUCCESS;
+  std::vector<unsigned long> sleeps;
 };
 FakeWindows fake;
 
@@ -176,7 +185,9 @@ const ad::WindowsCalls fake_calls = {
     },
     [](ad::Handle, unsigned long* mode) -> int {
       *mode = fake.console_mode;
-      fake.last_error = ERROR_ACCESS_DENIED;
+      // What Windows answers for a console handle without read access, and
+      // for any other handle (rust-lang/rust#153219).
+      fake.last_error = fake.console ? fake.write_only_console_error : ERROR_INVALID_HANDLE;
       return fake.console && fake.console_mode_readable;
     },
     [](ad::Handle, unsigned long mode) -> int {
@@ -184,9 +195,12 @@ const ad::WindowsCalls fake_calls = {
       return TRUE;
     },
     []() -> unsigned { return fake.code_page; },
-    [](ad::Handle) -> bool { return fake.pipe; },
+    [](ad::Handle) -> unsigned long {
+      return fake.console || fake.nul ? ad::file_type_char : fake.pipe ? ad::file_type_pipe : ad::file_type_disk;
+    },
     [](ad::Handle) -> int { return fake.writer_present; },
     []() -> ad::WindowsError { return fake.last_error; },
+    [](unsigned long milliseconds) { fake.sleeps.push_back(milliseconds); },
 };
 
 const ad::Handle some_handle = reinterpret_cast<ad::Handle>(0x40);
@@ -286,6 +300,7 @@ TEST_F(InjectedCalls, PipeReadOfZeroBytesIsReadAgain) {
   };
   for (const Case& c : cases) {
     fake = FakeWindows();
+    fake.console = false;
     fake.pipe = c.pipe;
     fake.writer_present = c.writer_present;
     fake.reads = c.reads;
@@ -299,8 +314,9 @@ TEST_F(InjectedCalls, PipeReadOfZeroBytesIsReadAgain) {
   }
 }
 
-TEST_F(InjectedCalls, WriteOfNothingIsAFailure) {
+TEST_F(InjectedCalls, WriteOfNothingIsAFailureButOnAPipe) {
   fake.write_limit = 0;
+  fake.pipe = false;
   for (const bool console : {false, true}) {
     fake.console = console;
     ad::HandleByteSink sink(some_handle, fake_calls);
@@ -320,6 +336,43 @@ TEST_F(InjectedCalls, ShortWritesAreContinued) {
   }
   EXPECT_EQ(fake.file_out, "AD \xE5\x8F\x8D\xE8\xA7\xA3 x\n");
   EXPECT_EQ(fake.console_out, u"AD \u53CD\u89E3 x\n");
+}
+
+TEST_F(InjectedCalls, WriteOnlyConsoleIsToldFromTheNulDevice) {
+  using ad::ConsoleOutput;
+  EXPECT_EQ(ad::console_output_evidence(some_handle, fake_calls), ConsoleOutput::yes);
+  fake.console_mode_readable = false;  // CONOUT$ opened with GENERIC_WRITE only: ERROR_ACCESS_DENIED
+  EXPECT_EQ(ad::console_output_evidence(some_handle, fake_calls), ConsoleOutput::yes);
+  fake.write_only_console_error = ERROR_INVALID_HANDLE;  // Wine's answer
+  EXPECT_EQ(ad::console_output_evidence(some_handle, fake_calls), ConsoleOutput::maybe);
+  fake.console = false;
+  fake.nul = true;  // NUL: a character device too, ERROR_INVALID_HANDLE
+  EXPECT_EQ(ad::console_output_evidence(some_handle, fake_calls), ConsoleOutput::maybe);
+  fake.nul = false;  // a pipe, and a file
+  EXPECT_EQ(ad::console_output_evidence(some_handle, fake_calls), ConsoleOutput::no);
+  fake.pipe = false;
+  EXPECT_EQ(ad::console_output_evidence(some_handle, fake_calls), ConsoleOutput::no);
+}
+
+// A maybe is settled by the first write: WriteConsoleW fails on anything but
+// a console, before anything is written.
+TEST_F(InjectedCalls, CharacterDeviceThatIsNoConsoleGetsTheBytes) {
+  fake.console = false;
+  fake.nul = true;
+  ad::HandleByteSink sink(some_handle, fake_calls);
+  ad::IoError error;
+  EXPECT_TRUE(sink.write("\xE5\x8F\x8D\n", error));
+  EXPECT_TRUE(sink.write("x\n", error));
+  EXPECT_EQ(fake.file_out, "\xE5\x8F\x8D\nx\n");
+  EXPECT_EQ(fake.console_out, u"");
+
+  fake = FakeWindows();  // under Wine, a write-only console is a maybe too
+  fake.console_mode_readable = false;
+  fake.write_only_console_error = ERROR_INVALID_HANDLE;
+  ad::HandleByteSink console(some_handle, fake_calls);
+  EXPECT_TRUE(console.write("\xE5\x8F\x8D\n", error));
+  EXPECT_EQ(fake.console_out, u"\u53CD\n");
+  EXPECT_EQ(fake.file_out, "");
 }
 
 TEST_F(InjectedCalls, WriteOnlyConsoleGetsUnicode) {
@@ -359,3 +412,254 @@ TEST_F(InjectedCalls, ConsoleInputModeIsSetForLinesAndPutBack) {
 }
 
 }  // namespace
+
+// ---- Faults injected at every system call of a whole dialogue -------------
+
+namespace windows_faults {
+
+// What the call numbered `at` (among reads, or among writes) does instead of
+// its work.
+enum class Fault {
+  no_data,            // ReadFile: FALSE, ERROR_NO_DATA (a non-blocking pipe, nothing yet)
+  nothing_read,       // ReadFile: TRUE, zero bytes, the writer still there; ReadConsoleW: the end
+  broken_pipe,        // ReadFile: FALSE, ERROR_BROKEN_PIPE (the writer has gone)
+  access_denied,      // ReadFile or ReadConsoleW: FALSE, ERROR_ACCESS_DENIED
+  aborted,            // ReadConsoleW: TRUE, nothing read, ERROR_OPERATION_ABORTED (Ctrl+C)
+  not_enough_memory,  // ReadConsoleW: FALSE, ERROR_NOT_ENOUGH_MEMORY (an older console's heap)
+  stale_error,        // ReadConsoleW: an error left over from an earlier call, then a good read
+  nothing_written,    // WriteFile or WriteConsoleW: TRUE, zero written
+  short_write,        // WriteFile or WriteConsoleW: TRUE, half written
+  reader_gone,        // WriteFile: FALSE, ERROR_NO_DATA (the pipe's reader has gone)
+};
+
+struct Plan {
+  std::string input = "273740\nabc\n500000\n  q  \n";
+  bool console_in = false;
+  bool console_out = false;
+  bool on_write = false;
+  int at = -1;
+  Fault fault = Fault::no_data;
+  bool sticky = false;  // every later call of that kind fails too
+  int reads = 0;
+  int writes = 0;
+  std::string output;  // bytes, or the UTF-16 units of a console as bytes
+  DWORD last_error = ERROR_SUCCESS;
+  std::vector<unsigned long> console_requests;
+};
+Plan plan;
+
+bool faulty(bool write, int index) {
+  return write == plan.on_write && (index == plan.at || (plan.sticky && plan.at >= 0 && index > plan.at));
+}
+
+std::size_t take_input(std::size_t most) {
+  return std::min({most, std::size_t{7}, plan.input.size()});
+}
+
+const ad::Handle in_handle = reinterpret_cast<ad::Handle>(0x10);
+const ad::Handle out_handle = reinterpret_cast<ad::Handle>(0x20);
+
+const ad::WindowsCalls calls = {
+    [](ad::Handle, char16_t* buffer, unsigned long size, unsigned long* read) -> int {
+      plan.console_requests.push_back(size);
+      const int index = plan.reads++;
+      *read = 0;
+      if (faulty(false, index)) {
+        switch (plan.fault) {
+          case Fault::aborted:
+            plan.last_error = ERROR_OPERATION_ABORTED;
+            return TRUE;
+          case Fault::not_enough_memory:
+            plan.last_error = ERROR_NOT_ENOUGH_MEMORY;
+            return FALSE;
+          case Fault::access_denied:
+            plan.last_error = ERROR_ACCESS_DENIED;
+            return FALSE;
+          case Fault::nothing_read:
+            plan.last_error = ERROR_SUCCESS;
+            return TRUE;
+          default:  // stale_error: the wrapper clears the last error, then the read works
+            plan.last_error = ERROR_SUCCESS;
+            break;
+        }
+      }
+      plan.last_error = ERROR_SUCCESS;
+      const std::size_t n = take_input(size);
+      std::copy_n(plan.input.data(), n, buffer);  // ASCII: one unit a byte
+      plan.input.erase(0, n);
+      *read = static_cast<unsigned long>(n);
+      return TRUE;
+    },
+    [](ad::Handle, void* buffer, unsigned long size, unsigned long* read) -> int {
+      const int index = plan.reads++;
+      *read = 0;
+      if (faulty(false, index)) {
+        switch (plan.fault) {
+          case Fault::no_data:
+            plan.last_error = ERROR_NO_DATA;
+            return FALSE;
+          case Fault::nothing_read:
+            return TRUE;
+          case Fault::broken_pipe:
+            plan.last_error = ERROR_BROKEN_PIPE;
+            return FALSE;
+          default:
+            plan.last_error = ERROR_ACCESS_DENIED;
+            return FALSE;
+        }
+      }
+      if (plan.input.empty()) {
+        plan.last_error = ERROR_BROKEN_PIPE;  // the writer has gone
+        return FALSE;
+      }
+      const std::size_t n = take_input(size);
+      std::memcpy(buffer, plan.input.data(), n);
+      plan.input.erase(0, n);
+      *read = static_cast<unsigned long>(n);
+      return TRUE;
+    },
+    [](ad::Handle, const char16_t* text, unsigned long size, unsigned long* written) -> int {
+      const int index = plan.writes++;
+      unsigned long n = size;
+      if (faulty(true, index)) {
+        n = plan.fault == Fault::short_write ? std::max(1ul, size / 2) : 0;
+      }
+      plan.output.append(reinterpret_cast<const char*>(text), 2 * std::size_t{n});
+      *written = n;
+      return TRUE;
+    },
+    [](ad::Handle, const void* bytes, unsigned long size, unsigned long* written) -> int {
+      const int index = plan.writes++;
+      unsigned long n = size;
+      *written = 0;
+      if (faulty(true, index)) {
+        if (plan.fault == Fault::reader_gone) {
+          plan.last_error = ERROR_NO_DATA;
+          return FALSE;
+        }
+        n = plan.fault == Fault::short_write ? std::max(1ul, size / 2) : 0;
+      }
+      plan.output.append(static_cast<const char*>(bytes), n);
+      *written = n;
+      return TRUE;
+    },
+    [](ad::Handle handle, unsigned long* mode) -> int {
+      *mode = ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_ECHO_INPUT;
+      const bool console = handle == in_handle ? plan.console_in : plan.console_out;
+      plan.last_error = console ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+      return console;
+    },
+    [](ad::Handle, unsigned long) -> int { return TRUE; },
+    []() -> unsigned { return 437; },
+    [](ad::Handle handle) -> unsigned long {
+      const bool console = handle == in_handle ? plan.console_in : plan.console_out;
+      return console ? ad::file_type_char : ad::file_type_pipe;
+    },
+    [](ad::Handle) -> int { return TRUE; },  // the writer is there while input lasts
+    []() -> ad::WindowsError { return plan.last_error; },
+    [](unsigned long) {},
+};
+
+struct Outcome {
+  int status;
+  std::string output;
+  std::string report;
+};
+
+Outcome run(Plan fault) {
+  plan = std::move(fault);
+  std::unique_ptr<ad::ByteSource> input;
+  if (plan.console_in) {
+    input = std::make_unique<ad::ConsoleByteSource>(in_handle, calls);
+  } else {
+    input = std::make_unique<ad::HandleByteSource>(in_handle, calls);
+  }
+  const auto lines = std::make_unique<ad::LineReader>(*input);
+  ad::HandleByteSink output(out_handle, calls);
+  ad::testing::RecordingSink error;
+  const int status = ad::run_dialogue(*lines, output, error, 7);
+  return {status, plan.output, error.text};
+}
+
+// What the fault must lead to.
+enum class Expect {
+  same,    // the very same dialogue
+  end,     // the input ends there: status 0, the answers so far and a prompt
+  report,  // status 101 with the report, the output so far and nothing after
+};
+
+struct Case {
+  const char* name;
+  bool console_in;
+  bool console_out;
+  bool on_write;
+  Fault fault;
+  Expect expect;
+  const char* failure;  // the report's failure line begins so
+};
+
+// clang-format off
+const Case cases[] = {
+    {"pipe read: nothing yet", false, false, false, Fault::no_data, Expect::same, nullptr},
+    {"pipe read: zero bytes", false, false, false, Fault::nothing_read, Expect::same, nullptr},
+    {"pipe read: writer gone", false, false, false, Fault::broken_pipe, Expect::end, nullptr},
+    {"pipe read: error", false, false, false, Fault::access_denied, Expect::report, "failed reading from stdin: "},
+    {"console read: Ctrl+C", true, false, false, Fault::aborted, Expect::same, nullptr},
+    {"console read: no memory", true, false, false, Fault::not_enough_memory, Expect::same, nullptr},
+    {"console read: stale error", true, false, false, Fault::stale_error, Expect::same, nullptr},
+    {"console read: nothing", true, false, false, Fault::nothing_read, Expect::end, nullptr},
+    {"console read: error", true, false, false, Fault::access_denied, Expect::report, "failed reading from stdin: "},
+    {"pipe write: full", false, false, true, Fault::nothing_written, Expect::same, nullptr},
+    {"pipe write: short", false, false, true, Fault::short_write, Expect::same, nullptr},
+    {"pipe write: reader gone", false, false, true, Fault::reader_gone, Expect::report, nullptr},
+    {"console write: short", false, true, true, Fault::short_write, Expect::same, nullptr},
+    {"console write: nothing", false, true, true, Fault::nothing_written, Expect::report, nullptr},
+};
+// clang-format on
+
+}  // namespace windows_faults
+
+TEST(WindowsDialogueFaults, EveryReadAndWriteFailsOrFallsShortInEachDocumentedWay) {
+  using namespace windows_faults;
+  for (const Case& c : cases) {
+    Plan clean_plan;
+    clean_plan.console_in = c.console_in;
+    clean_plan.console_out = c.console_out;
+    const Outcome clean = run(clean_plan);
+    ASSERT_EQ(clean.status, 0) << c.name;
+    const int calls_of_kind = c.on_write ? plan.writes : plan.reads;
+    for (int at = 0; at < calls_of_kind; ++at) {
+      Plan faulty_plan = clean_plan;
+      faulty_plan.on_write = c.on_write;
+      faulty_plan.at = at;
+      faulty_plan.fault = c.fault;
+      faulty_plan.sticky = c.expect == Expect::report && c.on_write;
+      const Outcome result = run(faulty_plan);
+      const std::string where = std::string(c.name) + ", call " + std::to_string(at);
+      switch (c.expect) {
+        case Expect::same:
+          EXPECT_EQ(result.status, 0) << where;
+          EXPECT_EQ(result.output, clean.output) << where;
+          EXPECT_EQ(result.report, "") << where;
+          break;
+        case Expect::end:  // a line cut short there is answered as the last line
+          EXPECT_EQ(result.status, 0) << where;
+          EXPECT_EQ(result.report, "") << where;
+          EXPECT_TRUE(result.output.ends_with(c.console_out ? std::string("A\0D\0 \0>\0 \0", 10) : "AD > "))
+              << where << ": every answer, then the prompt";
+          break;
+        case Expect::report:
+          EXPECT_TRUE(clean.output.starts_with(result.output)) << where << ": what went out, once";
+          EXPECT_EQ(result.status, 101) << where;
+          EXPECT_TRUE(result.report.starts_with("\nthread 'main' (7) stopped at src/main/")) << where << result.report;
+          if (c.failure != nullptr) {
+            EXPECT_NE(result.report.find(std::string(":\n") + c.failure), std::string::npos) << where << result.report;
+          }
+          if (c.on_write) {
+            EXPECT_EQ(plan.writes, at + 1) << where << ": nothing written after the failure";
+          }
+          break;
+      }
+    }
+  }
+}

@@ -36,9 +36,10 @@ const WindowsCalls system_calls = {
     [](Handle console, unsigned long* mode) -> int { return GetConsoleMode(console, mode); },
     [](Handle console, unsigned long mode) -> int { return SetConsoleMode(console, mode); },
     []() -> unsigned { return GetConsoleOutputCP(); },
-    [](Handle file) -> bool { return GetFileType(file) == FILE_TYPE_PIPE; },
+    [](Handle file) -> unsigned long { return GetFileType(file); },
     [](Handle pipe) -> int { return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr); },
     []() -> WindowsError { return GetLastError(); },
+    [](unsigned long milliseconds) { Sleep(milliseconds); },
 };
 
 }  // namespace
@@ -78,16 +79,27 @@ bool is_console_input(Handle handle, const WindowsCalls& calls) {
   return !is_missing_handle(handle) && calls.get_console_mode(handle, &mode) != 0;
 }
 
-bool is_console_output(Handle handle, const WindowsCalls& calls) {
-  if (is_missing_handle(handle)) {
-    return false;
+// A console handle is a character device (GetFileType: FILE_TYPE_CHAR), and
+// GetConsoleMode accepts it when it has read access ("The handle must have
+// the GENERIC_READ access right", GetConsoleMode's documentation). A console
+// handle opened for writing only (CONOUT$ with GENERIC_WRITE, as
+// `cmd /c "ad-inverse.exe > CON"` passes it) makes GetConsoleMode fail with
+// ERROR_ACCESS_DENIED, while the other character devices, NUL among them,
+// make it fail with ERROR_INVALID_HANDLE (observed on Windows 10 and 11,
+// rust-lang/rust#153219). Wine 8 answers ERROR_INVALID_HANDLE for both (seen
+// here), so that answer leaves a character device a maybe: the first write
+// tries WriteConsoleW, which "fails if it is used with a standard handle that
+// is redirected" (WriteConsole's documentation) with ERROR_INVALID_HANDLE,
+// before anything is written; then the bytes go to WriteFile.
+ConsoleOutput console_output_evidence(Handle handle, const WindowsCalls& calls) {
+  if (is_missing_handle(handle) || calls.file_type(handle) != file_type_char) {
+    return ConsoleOutput::no;
   }
   unsigned long mode = 0;
-  if (calls.get_console_mode(handle, &mode) != 0) {
-    return true;
+  if (calls.get_console_mode(handle, &mode) != 0 || calls.last_error() == ERROR_ACCESS_DENIED) {
+    return ConsoleOutput::yes;
   }
-  unsigned long written = 0;
-  return calls.write_console(handle, u"", 0, &written) != 0;
+  return ConsoleOutput::maybe;
 }
 
 ByteSource::Block HandleByteSource::read(std::span<char> buffer) {
@@ -98,6 +110,12 @@ ByteSource::Block HandleByteSource::read(std::span<char> buffer) {
     unsigned long n = 0;
     if (!calls_.read_file(handle_, buffer.data(), clamp_count(buffer.size()), &n)) {
       const WindowsError code = calls_.last_error();
+      if (code == ERROR_NO_DATA && calls_.file_type(handle_) == file_type_pipe) {
+        // A non-blocking pipe with nothing in it yet ("Blocking and
+        // Nonblocking Pipe Operations"); its end is a broken pipe.
+        backoff_.wait(calls_);
+        continue;
+      }
       if (code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED || code == ERROR_HANDLE_EOF ||
           code == ERROR_INVALID_HANDLE) {
         return {Status::end_of_input, 0, {}};
@@ -105,11 +123,12 @@ ByteSource::Block HandleByteSource::read(std::span<char> buffer) {
       return {Status::failed, 0, windows_error(code)};
     }
     if (n > 0) {
+      backoff_.reset();
       return {Status::data, n, {}};
     }
     // Zero bytes: the end of a file; on a pipe, a writer that wrote nothing,
     // unless the writer has gone.
-    if (!calls_.is_pipe(handle_) || !calls_.peek_pipe(handle_)) {
+    if (calls_.file_type(handle_) != file_type_pipe || !calls_.peek_pipe(handle_)) {
       return {Status::end_of_input, 0, {}};
     }
   }
@@ -160,13 +179,14 @@ bool HandleByteSink::write(std::string_view bytes, IoError& error) {
   if (is_missing_handle(handle_)) {
     return true;
   }
-  if (console_ && calls_.console_output_code_page() != CP_UTF8) {
+  if (console_ != ConsoleOutput::no && calls_.console_output_code_page() != CP_UTF8) {
     return write_console(bytes, error);
   }
   return write_file(bytes, error);
 }
 
 bool HandleByteSink::write_console(std::string_view bytes, IoError& error) {
+  const std::string_view all = bytes;
   std::array<char16_t, console_write_units> wide;
   while (!bytes.empty()) {
     const std::string_view piece = whole_characters(bytes, wide.size());
@@ -175,9 +195,15 @@ bool HandleByteSink::write_console(std::string_view bytes, IoError& error) {
     while (!rest.empty()) {
       unsigned long n = 0;
       if (!calls_.write_console(handle_, rest.data(), clamp_count(rest.size()), &n)) {
-        error = windows_error(calls_.last_error());
+        const WindowsError code = calls_.last_error();
+        if (console_ == ConsoleOutput::maybe && code == ERROR_INVALID_HANDLE) {
+          console_ = ConsoleOutput::no;  // not a console after all: nothing was written
+          return write_file(all, error);
+        }
+        error = windows_error(code);
         return false;
       }
+      console_ = ConsoleOutput::yes;
       if (n == 0) {
         error = nothing_written();
         return false;
@@ -189,9 +215,14 @@ bool HandleByteSink::write_console(std::string_view bytes, IoError& error) {
 }
 
 bool HandleByteSink::write_file(std::string_view bytes, IoError& error) {
+  PipeBackoff backoff;
+  // On a non-blocking pipe Windows takes as much as the pipe has room for,
+  // Wine all or nothing: after a write that took nothing the next one asks
+  // for half as much, so that either takes what fits.
+  std::size_t request = max_write;
   while (!bytes.empty()) {
     unsigned long n = 0;
-    if (!calls_.write_file(handle_, bytes.data(), clamp_count(bytes.size()), &n)) {
+    if (!calls_.write_file(handle_, bytes.data(), clamp_count(std::min(bytes.size(), request)), &n)) {
       const WindowsError code = calls_.last_error();
       if (code == ERROR_INVALID_HANDLE) {
         return true;  // no stream behind the handle: dropped, as for a missing one
@@ -200,9 +231,16 @@ bool HandleByteSink::write_file(std::string_view bytes, IoError& error) {
       return false;
     }
     if (n == 0) {
-      error = nothing_written();
-      return false;
+      if (!pipe_) {
+        error = nothing_written();
+        return false;
+      }
+      backoff.wait(calls_);  // a full non-blocking pipe: its reader has not read yet
+      request = std::max<std::size_t>(1, std::min(bytes.size(), request) / 2);
+      continue;
     }
+    backoff.reset();
+    request = max_write;
     bytes.remove_prefix(std::min<std::size_t>(n, bytes.size()));
   }
   return true;

@@ -32,10 +32,33 @@ struct WindowsCalls {
   int (*get_console_mode)(Handle console, unsigned long* mode);
   int (*set_console_mode)(Handle console, unsigned long mode);
   unsigned (*console_output_code_page)();
-  bool (*is_pipe)(Handle file);
+  // GetFileType: a FileType.
+  unsigned long (*file_type)(Handle file);
   // PeekNamedPipe: fails once the pipe's writer has gone.
   int (*peek_pipe)(Handle pipe);
   WindowsError (*last_error)();
+  // Sleep: the wait before trying a non-blocking pipe again.
+  void (*sleep)(unsigned long milliseconds);
+};
+
+// What GetFileType says (FILE_TYPE_DISK, _CHAR, _PIPE, _UNKNOWN).
+enum FileType : unsigned long { file_type_unknown = 0, file_type_disk = 1, file_type_char = 2, file_type_pipe = 3 };
+
+// The waits between tries on a non-blocking pipe that has nothing to give or
+// no room to take: short at first, then longer, never spinning a core.
+class PipeBackoff {
+ public:
+  static constexpr unsigned long first_wait = 1;   // milliseconds
+  static constexpr unsigned long longest_wait = 50;
+
+  void wait(const WindowsCalls& calls) {
+    calls.sleep(next_);
+    next_ = next_ * 2 < longest_wait ? next_ * 2 : longest_wait;
+  }
+  void reset() { next_ = first_wait; }
+
+ private:
+  unsigned long next_ = first_wait;
 };
 
 // The real system calls.
@@ -51,13 +74,17 @@ std::string describe_windows_error(long code);
 bool is_missing_handle(Handle handle);
 // True when handle is a console input buffer.
 bool is_console_input(Handle handle, const WindowsCalls& calls = windows_system_calls());
-// True when handle is a console screen buffer, also one opened for writing
-// only (GetConsoleMode needs read access; a write of nothing does not).
-bool is_console_output(Handle handle, const WindowsCalls& calls = windows_system_calls());
+// Whether handle is a console screen buffer, also one opened for writing
+// only: yes, no, or maybe (a character device that may be either; see
+// console_output_evidence in the .cpp for the evidence).
+enum class ConsoleOutput : unsigned char { no, yes, maybe };
+ConsoleOutput console_output_evidence(Handle handle, const WindowsCalls& calls = windows_system_calls());
 
 // Redirected standard input: raw bytes, no code-page conversion. End of
 // file, a pipe whose writer has gone and a missing handle are end of input;
-// a pipe read of zero bytes (the writer wrote nothing) is read again.
+// a pipe read of zero bytes (the writer wrote nothing) is read again, and so
+// is a non-blocking pipe (PIPE_NOWAIT, as MSYS2 and Cygwin leave them) that
+// has nothing yet, after a wait.
 class HandleByteSource final : public ByteSource {
  public:
   explicit HandleByteSource(Handle handle, const WindowsCalls& calls = windows_system_calls())
@@ -67,6 +94,7 @@ class HandleByteSource final : public ByteSource {
  private:
   Handle handle_;
   const WindowsCalls& calls_;
+  PipeBackoff backoff_;
 };
 
 // Console input, read as Unicode and handed out as UTF-8 bytes. A surrogate
@@ -100,11 +128,16 @@ class ConsoleByteSource final : public ByteSource {
 };
 
 // Standard output or error. A missing or invalid handle takes everything
-// and drops it. A write that reports nothing written is a failure.
+// and drops it. On a pipe, a write that takes less than it was given, or
+// nothing (a non-blocking pipe that is full), is made again with the rest,
+// after a wait; elsewhere a write that takes nothing is a failure.
 class HandleByteSink final : public ByteSink {
  public:
   explicit HandleByteSink(Handle handle, const WindowsCalls& calls = windows_system_calls())
-      : handle_(handle), calls_(calls), console_(is_console_output(handle, calls)) {}
+      : handle_(handle),
+        calls_(calls),
+        console_(console_output_evidence(handle, calls)),
+        pipe_(!is_missing_handle(handle) && calls.file_type(handle) == file_type_pipe) {}
   bool write(std::string_view bytes, IoError& error) override;
 
  private:
@@ -113,7 +146,8 @@ class HandleByteSink final : public ByteSink {
 
   Handle handle_;
   const WindowsCalls& calls_;
-  bool console_;
+  ConsoleOutput console_;  // maybe until the first console write tells
+  bool pipe_;
 };
 
 // While it lives, a console standard input has line input, processed input
