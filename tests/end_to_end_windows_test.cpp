@@ -31,7 +31,7 @@ struct Timing {
   bool stdin_nowait = false;
   DWORD stdin_delay_ms = 0;  // before the input is written
   bool stdout_nowait = false;
-  DWORD stdout_buffer = 0;  // the pipe's buffer size; 0: the system's default
+  DWORD stdout_buffer = 0;    // the pipe's buffer size; 0: the system's default
   DWORD stdout_delay_ms = 0;  // before the output is read
 };
 
@@ -53,12 +53,14 @@ void make_pipe(HANDLE& read, HANDLE& write, bool child_reads, bool nowait = fals
   SetHandleInformation(child_reads ? write : read, HANDLE_FLAG_INHERIT, 0);
   if (nowait) {
     DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
-    ASSERT_TRUE(SetNamedPipeHandleState(child_reads ? read : write, &mode, nullptr, nullptr)) << GetLastError();
+    ASSERT_TRUE(SetNamedPipeHandleState(child_reads ? read : write, &mode, nullptr, nullptr))
+        << GetLastError();
   }
 }
 
 double seconds(const FILETIME& time) {
-  return static_cast<double>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+  return static_cast<double>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) /
+         1e7;
 }
 
 std::string read_all(HANDLE handle) {

@@ -196,7 +196,9 @@ const ad::WindowsCalls fake_calls = {
     },
     []() -> unsigned { return fake.code_page; },
     [](ad::Handle) -> unsigned long {
-      return fake.console || fake.nul ? ad::file_type_char : fake.pipe ? ad::file_type_pipe : ad::file_type_disk;
+      return fake.console || fake.nul ? ad::file_type_char
+             : fake.pipe              ? ad::file_type_pipe
+                                      : ad::file_type_disk;
     },
     [](ad::Handle) -> int { return fake.writer_present; },
     []() -> ad::WindowsError { return fake.last_error; },
@@ -452,9 +454,7 @@ bool faulty(bool write, int index) {
   return write == plan.on_write && (index == plan.at || (plan.sticky && plan.at >= 0 && index > plan.at));
 }
 
-std::size_t take_input(std::size_t most) {
-  return std::min({most, std::size_t{7}, plan.input.size()});
-}
+std::size_t take_input(std::size_t most) { return std::min({most, std::size_t{7}, plan.input.size()}); }
 
 const ad::Handle in_handle = reinterpret_cast<ad::Handle>(0x10);
 const ad::Handle out_handle = reinterpret_cast<ad::Handle>(0x20);
@@ -651,9 +651,11 @@ TEST(WindowsDialogueFaults, EveryReadAndWriteFailsOrFallsShortInEachDocumentedWa
         case Expect::report:
           EXPECT_TRUE(clean.output.starts_with(result.output)) << where << ": what went out, once";
           EXPECT_EQ(result.status, 101) << where;
-          EXPECT_TRUE(result.report.starts_with("\nthread 'main' (7) stopped at src/main/")) << where << result.report;
+          EXPECT_TRUE(result.report.starts_with("\nthread 'main' (7) stopped at src/main/"))
+              << where << result.report;
           if (c.failure != nullptr) {
-            EXPECT_NE(result.report.find(std::string(":\n") + c.failure), std::string::npos) << where << result.report;
+            EXPECT_NE(result.report.find(std::string(":\n") + c.failure), std::string::npos)
+                << where << result.report;
           }
           if (c.on_write) {
             EXPECT_EQ(plan.writes, at + 1) << where << ": nothing written after the failure";

@@ -42,13 +42,18 @@ struct WindowsCalls {
 };
 
 // What GetFileType says (FILE_TYPE_DISK, _CHAR, _PIPE, _UNKNOWN).
-enum FileType : unsigned long { file_type_unknown = 0, file_type_disk = 1, file_type_char = 2, file_type_pipe = 3 };
+enum FileType : unsigned long {
+  file_type_unknown = 0,
+  file_type_disk = 1,
+  file_type_char = 2,
+  file_type_pipe = 3
+};
 
 // The waits between tries on a non-blocking pipe that has nothing to give or
 // no room to take: short at first, then longer, never spinning a core.
 class PipeBackoff {
  public:
-  static constexpr unsigned long first_wait = 1;   // milliseconds
+  static constexpr unsigned long first_wait = 1;  // milliseconds
   static constexpr unsigned long longest_wait = 50;
 
   void wait(const WindowsCalls& calls) {
