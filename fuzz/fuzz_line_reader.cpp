@@ -44,9 +44,9 @@ void check(bool condition, const char* what) {
   }
 }
 
-void check_lines(std::string_view text, std::vector<std::size_t> sizes, std::size_t buffer_size) {
+void check_lines(std::string_view text, std::vector<std::size_t> sizes) {
   ChunkedSource source(text, std::move(sizes));
-  auto reader = std::make_unique<ad::LineReader>(source, buffer_size);  // 64 KiB: on the heap
+  auto reader = std::make_unique<ad::LineReader>(source);  // 64 KiB: on the heap
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t feed = rest.find('\n');
@@ -66,13 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) {
     return 0;
   }
-  // The first three bytes choose block sizes and the reader's buffer size.
-  std::vector<std::size_t> sizes = {1u + data[0] % 16, 1u + data[1], 1u + data[0] * data[1] % 97};
-  const std::size_t buffer_size = 1 + data[2] % 64;
+  // The first three bytes choose the sizes of the blocks the source serves.
+  std::vector<std::size_t> sizes = {1u + data[0] % 16, 1u + data[1], 1u + data[0] * data[1] % 97,
+                                    1u + data[2] % 64};
   const std::string_view text(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-  check_lines(text, sizes, buffer_size);
-  check_lines(text, {text.size() + 1}, ad::LineReader::block_size);
-  check_lines(text, {1}, 1);
+  check_lines(text, sizes);
+  check_lines(text, {text.size() + 1});
+  check_lines(text, {1});
   return 0;
 }

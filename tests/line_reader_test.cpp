@@ -57,11 +57,9 @@ TEST(LineReader, SplitsAtLineFeedsWhateverTheBlockSize) {
   const std::vector<Read> expected = {number(273740), not_a_number, quit,        number(12),
                                       not_a_number,   number(0.0),  end_of_input};
   for (std::size_t block = 1; block <= input.size() + 1; ++block) {
-    for (const std::size_t buffer : {std::size_t{1}, std::size_t{3}, LineReader::block_size}) {
-      ScriptedSource source(input, block);
-      LineReader reader(source, buffer);
-      EXPECT_EQ(read_all(reader), expected) << "block " << block << ", buffer " << buffer;
-    }
+    ScriptedSource source(input, block);
+    LineReader reader(source);
+    EXPECT_EQ(read_all(reader), expected) << "block " << block;
   }
 }
 

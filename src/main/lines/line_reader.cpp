@@ -1,11 +1,6 @@
 #include "main/lines/line_reader.h"
 
-#include <algorithm>
-
 namespace ad {
-
-LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
-    : source_(source), buffer_size_(std::clamp<std::size_t>(buffer_size, 1, block_size)) {}
 
 LineReader::Result LineReader::read_blocks() {
   for (;;) {
@@ -15,7 +10,7 @@ LineReader::Result LineReader::read_blocks() {
       }
       return {Status::end_of_input, {}};
     }
-    const ByteSource::Block block = source_.read(std::span<char>(buffer_.data(), buffer_size_));
+    const ByteSource::Block block = source_.read(buffer_);
     switch (block.status) {
       case ByteSource::Status::data:
         unread_ = std::string_view(buffer_.data(), block.size);

@@ -29,8 +29,7 @@ class LineReader {
     ScannedLine line;  // when status is line
   };
 
-  // buffer_size (1 to block_size) limits how much one read asks for.
-  explicit LineReader(ByteSource& source, std::size_t buffer_size = block_size);
+  explicit LineReader(ByteSource& source) : source_(source) {}
   Result read_line();
   // Why the last read_line() failed.
   const IoError& error() const { return error_; }
@@ -40,7 +39,6 @@ class LineReader {
   AD_NOINLINE Result read_blocks();
 
   ByteSource& source_;
-  std::size_t buffer_size_;
   std::array<char, block_size> buffer_;
   std::string_view unread_;  // inside buffer_
   bool at_end_ = false;      // the source has reported end of input
