@@ -7,6 +7,11 @@ instruction counts, peak RSS, and huge lines in constant memory.
     python3 bench/bench.py instructions [--lines 20000]
     python3 bench/bench.py huge-lines [--gib 1] [--pairs 3]
     python3 bench/bench.py start-up
+    python3 bench/bench.py --baseline old/ad-inverse throughput [--pairs 31]
+
+With --baseline, the CPU ratios of throughput and huge-lines are taken
+against that other build of the program instead of the floor: what a change
+bought, in interleaved pairs.
 
 How each figure is taken, so that the noise of a shared machine does not
 decide it:
@@ -107,21 +112,22 @@ def ad_lines(count, seed=20261215):
     return "".join(lines)
 
 
-def throughput(tools, program, lines, pairs):
+def throughput(tools, program, lines, pairs, reference):
     path = os.path.join(tools.tmp, "lines.txt")
     with open(path, "w") as f:
         f.write(ad_lines(lines))
     ratios, program_cpu, floor_cpu, rss = [], [], [], []
     for _ in range(pairs):  # interleaved, so that drift hits both alike
         run = measure(tools, program, path)
-        floor = measure(tools, tools.floor, path)
+        floor = measure(tools, reference, path)
         ratios.append(run.cpu / floor.cpu)
         program_cpu.append(run.cpu)
         floor_cpu.append(floor.cpu)
         rss.append(run.rss_kib)
     print("throughput: %d AD lines, CPU time (user + system) of each process alone" % lines)
     print("  ad-inverse     median %.3f s" % statistics.median(program_cpu))
-    print("  syscall floor  median %.3f s" % statistics.median(floor_cpu))
+    print("  %-14s median %.3f s" % ("syscall floor" if reference == tools.floor else "baseline",
+                                      statistics.median(floor_cpu)))
     print("  ratio          %s" % ratio_summary(ratios))
     print("  peak RSS       %.2f MiB (largest of the runs)" % (max(rss) / 1024))
 
@@ -162,7 +168,7 @@ def repeated(unit, total, head=b"", tail=b""):
     return chunks
 
 
-def huge_lines(tools, program, gib, pairs):
+def huge_lines(tools, program, gib, pairs, reference):
     size = int(gib * (1 << 30))
     zeros = 300_000_000
     cases = [
@@ -178,14 +184,14 @@ def huge_lines(tools, program, gib, pairs):
         ("0., %d zeros, 1e%d (exactly 1)" % (zeros - 1, zeros),
          repeated(b"0", zeros - 1, head=b"0.", tail=b"1e%d\n" % zeros), None, b"  x = 70.835516\n"),
     ]
-    print("huge lines (%g GiB): CPU time against the floor reading the same bytes, %d interleaved pairs;"
-          " peak RSS" % (gib, pairs))
+    print("huge lines (%g GiB): CPU time against the %s reading the same bytes, %d interleaved pairs;"
+          " peak RSS" % (gib, "floor" if reference == tools.floor else "baseline", pairs))
     failed = False
     for name, source, limit, answer in cases:
         ratios, rss, statuses = [], [], set()
         for _ in range(pairs):
             run = measure(tools, program, source, limit)
-            floor = measure(tools, tools.floor, source)
+            floor = measure(tools, reference, source)
             ratios.append(run.cpu / floor.cpu)
             rss.append(run.rss_kib)
             ok = run.status == 0 and run.tail.endswith(b"AD > " + answer + b"AD > ")
@@ -204,11 +210,13 @@ def main():
     parser.add_argument("--lines", type=int, default=None)
     parser.add_argument("--pairs", type=int, default=11)
     parser.add_argument("--gib", type=float, default=1.0)
+    parser.add_argument("--baseline", default=None, help="another build to compare with, instead of the floor")
     parser.add_argument("what", choices=["all", "throughput", "instructions", "huge-lines", "start-up"])
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     with tempfile.TemporaryDirectory() as tmp:
         tools = Tools(tmp)
+        reference = os.path.abspath(args.baseline) if args.baseline else tools.floor
         if args.what in ("all", "start-up"):
             runs = [measure(tools, program, lambda: iter([b"q\n"])) for _ in range(5)]
             print("plain session (start-up, then q): peak RSS %.2f MiB (largest of 5 runs)" % (
@@ -216,9 +224,9 @@ def main():
         if args.what in ("all", "instructions", "start-up"):
             instructions(tools, program, args.lines or 20_000)
         if args.what in ("all", "throughput"):
-            throughput(tools, program, args.lines or 200_000, args.pairs)
+            throughput(tools, program, args.lines or 200_000, args.pairs, reference)
         if args.what in ("all", "huge-lines"):
-            huge_lines(tools, program, args.gib, args.pairs if args.what == "huge-lines" else 3)
+            huge_lines(tools, program, args.gib, args.pairs if args.what == "huge-lines" else 3, reference)
 
 
 if __name__ == "__main__":

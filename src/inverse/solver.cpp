@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "curve/ad_model.h"
-#include "portability/portability.h"
 
 namespace ad {
 namespace {
@@ -36,12 +35,15 @@ constexpr double cubic_region_highest_solvable = 216300.0;
 
 bool reproduces(double x, double ad) { return std::fabs(ad_cubic(x) - ad) < residual_bound; }
 
-// Stage 1 written once, inline in solve_x (where nearly every answer comes
-// from) and in solve_quadratic_region.
-AD_ALWAYS_INLINE bool quadratic_region_root(double ad, double& x) {
+// Stages 2 and 3.
+std::optional<double> solve_cubic_region(double ad);
+
+}  // namespace
+
+std::optional<double> solve_quadratic_region(double ad) {
   const double d = x1_coefficient_squared - (four_x2_coefficient * (quadratic_constant - ad));
   if (d < 0.0) {
-    return false;
+    return std::nullopt;
   }
   double s = std::sqrt(d);
   if (std::isinf(d) && std::isfinite(ad)) {
@@ -54,25 +56,10 @@ AD_ALWAYS_INLINE bool quadratic_region_root(double ad, double& x) {
   const double x1 = (negated_x1_coefficient + s) / two_x2_coefficient;
   const double x2 = (negated_x1_coefficient - s) / two_x2_coefficient;
   if (x1 > region_boundary) {
-    x = x1;
-    return true;
+    return x1;
   }
   if (x2 > region_boundary) {
-    x = x2;
-    return true;
-  }
-  return false;
-}
-
-// Stages 2 and 3, out of line.
-std::optional<double> solve_cubic_region(double ad);
-
-}  // namespace
-
-std::optional<double> solve_quadratic_region(double ad) {
-  double x;
-  if (quadratic_region_root(ad, x)) {
-    return x;
+    return x2;
   }
   return std::nullopt;
 }
@@ -119,8 +106,7 @@ double bisect_cubic_region(double ad) {
 }
 
 std::optional<double> solve_x(double ad) {
-  double x;
-  if (quadratic_region_root(ad, x)) {
+  if (const std::optional<double> x = solve_quadratic_region(ad)) {
     return x;
   }
   return solve_cubic_region(ad);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "inverse/solver.h"
 
@@ -12,10 +13,13 @@ std::string_view answer_line(double ad, AnswerText& room) {
   if (!x) {
     return texts::no_solution_line;
   }
-  char* out = std::copy(texts::answer_prefix.begin(), texts::answer_prefix.end(), room.data());
-  out = write_fixed<6>(*x, out);
-  *out++ = '\n';
-  return std::string_view(room.data(), static_cast<std::size_t>(out - room.data()));
+  const std::span<char> text(room);
+  char* const prefix_end = std::copy(texts::answer_prefix.begin(), texts::answer_prefix.end(), text.data());
+  // Room for the line feed stays after the number.
+  const std::string_view number =
+      write_fixed(*x, 6, text.subspan(texts::answer_prefix.size(), fixed_text_room(6)));
+  prefix_end[number.size()] = '\n';
+  return std::string_view(text.data(), texts::answer_prefix.size() + number.size() + 1);
 }
 
 }  // namespace ad

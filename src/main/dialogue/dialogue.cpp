@@ -23,7 +23,8 @@ LineReader::Result read_line_or_stop(LineReader& input, SourceLocation where = S
 void prompt_loop(LineReader& input, LineBufferedOutput& out) {
   AnswerText answer;
   for (;;) {
-    out.print_then_flush(texts::prompt);
+    out.print(texts::prompt);
+    out.flush();
     const LineReader::Result result = read_line_or_stop(input);
     if (result.status == LineReader::Status::end_of_input) {
       return;

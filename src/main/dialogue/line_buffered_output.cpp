@@ -4,7 +4,6 @@
 
 namespace ad {
 
-// Out of line, so that the writes' common path carries no exception set-up.
 void LineBufferedOutput::stop_printing(SourceLocation where) const {
   throw FatalStop(FatalStop::Operation::printing, error_, where);
 }
@@ -14,7 +13,7 @@ void LineBufferedOutput::stop_flushing(SourceLocation where) const {
 }
 
 // Everything up to the last line feed goes out in one write; the rest is held.
-void LineBufferedOutput::print_held(std::string_view text, SourceLocation where) {
+void LineBufferedOutput::print(std::string_view text, SourceLocation where) {
   const std::size_t last_feed = text.rfind('\n');
   if (last_feed == std::string_view::npos) {
     pending_.append(text);
@@ -37,11 +36,6 @@ void LineBufferedOutput::flush(SourceLocation where) {
   if (!written) {
     stop_flushing(where);
   }
-}
-
-void LineBufferedOutput::print_then_flush_held(std::string_view text, SourceLocation where) {
-  print(text, where);
-  flush(where);
 }
 
 void LineBufferedOutput::flush_ignoring_errors() noexcept {

@@ -2,31 +2,36 @@
 
 namespace ad {
 
-LineReader::Result LineReader::read_blocks() {
+LineReader::Result LineReader::read_line() {
   for (;;) {
-    if (at_end_) {
-      if (scanner_.in_line()) {
-        return {Status::line, scanner_.finish()};
-      }
-      return {Status::end_of_input, {}};
-    }
-    const ByteSource::Block block = source_.read(buffer_);
-    switch (block.status) {
-      case ByteSource::Status::data:
-        unread_ = std::string_view(buffer_.data(), block.size);
-        break;
-      case ByteSource::Status::end_of_input:
-        at_end_ = true;
-        break;
-      case ByteSource::Status::failed:
-        scanner_.finish();  // the partial line is dropped
-        error_ = block.error;
-        return {Status::failed, {}};
-    }
     if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
       return {Status::line, *line};
     }
+    if (at_end_) {
+      // A last line without a line feed is still a line.
+      return scanner_.in_line() ? Result{Status::line, scanner_.finish()} : Result{Status::end_of_input, {}};
+    }
+    if (!read_block()) {
+      scanner_.finish();  // the partial line is dropped
+      return {Status::failed, {}};
+    }
   }
+}
+
+bool LineReader::read_block() {
+  const ByteSource::Block block = source_.read(buffer_);
+  switch (block.status) {
+    case ByteSource::Status::data:
+      unread_ = std::string_view(buffer_.data(), block.size);
+      return true;
+    case ByteSource::Status::end_of_input:
+      at_end_ = true;
+      return true;
+    case ByteSource::Status::failed:
+      error_ = block.error;
+      return false;
+  }
+  return false;
 }
 
 }  // namespace ad

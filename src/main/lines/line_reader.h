@@ -11,7 +11,6 @@
 
 #include "main/lines/line_scanner.h"
 #include "main/streams/streams.h"
-#include "portability/portability.h"
 
 namespace ad {
 
@@ -35,8 +34,9 @@ class LineReader {
   const IoError& error() const { return error_; }
 
  private:
-  // Reads blocks until a line ends or input does.
-  AD_NOINLINE Result read_blocks();
+  // Reads the next block into unread_, or notes the end of input; false when
+  // the source failed.
+  bool read_block();
 
   ByteSource& source_;
   std::array<char, block_size> buffer_;
@@ -45,13 +45,5 @@ class LineReader {
   LineScanner scanner_;
   IoError error_;
 };
-
-// Inline: the usual line ends in the block at hand.
-inline LineReader::Result LineReader::read_line() {
-  if (const std::optional<ScannedLine> line = scanner_.scan(unread_)) {
-    return {Status::line, *line};
-  }
-  return read_blocks();
-}
 
 }  // namespace ad

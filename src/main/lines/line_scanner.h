@@ -3,6 +3,14 @@
 // by a state machine that a character, a word, a digit run or an exponent
 // may cross in any number of pieces. Only bounded state survives between
 // pieces, so a line of any length costs time, never memory.
+//
+// A line, as the phases below take it:
+//
+//   line = white* [ ("q" | "Q" | number) white* ]     then the line feed
+//
+// where white is any White_Space character and number is the grammar of
+// NumberScanner. Anything else, and bytes that are not UTF-8, make the line
+// not a number.
 #pragma once
 
 #include <optional>
@@ -10,7 +18,6 @@
 
 #include "main/number/number_scanner.h"
 #include "main/unicode/utf8.h"
-#include "portability/portability.h"
 
 namespace ad {
 
@@ -47,9 +54,15 @@ class LineScanner {
     rejected,      // not a number, whatever follows
   };
 
+  // Each step is given at least one byte that is not a line feed ending the
+  // line, takes bytes from the front, and returns where it stopped.
+  const char* step(const char* p, const char* end);
+  const char* skip_to_line_feed(const char* p, const char* end);
+  const char* take_non_ascii(const char* p, const char* end);
+  const char* take_ascii(const char* p, const char* end);
+  const char* take_number(const char* p, const char* end);
   void take_white_space();
-  // The general case of scan(), from p in bytes on.
-  AD_NOINLINE std::optional<ScannedLine> scan_from(std::string_view& bytes, const char* p);
+  void reject();
 
   Phase phase_ = Phase::leading;
   bool in_line_ = false;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "portability/portability.h"  // AD_HAVE_FLOATING_FROM_CHARS
@@ -16,66 +17,95 @@ namespace {
 constexpr std::int64_t overflow_exponent = 311;
 constexpr std::int64_t underflow_exponent = -324;
 
-// The general case through from_chars, on a compact text whose exponent is
-// small: "0.<digits>[1]e<exponent>".
-double convert_long(const BoundedDecimal& decimal, std::int64_t exponent) {
-  std::array<char, 2 + BoundedDecimal::max_digits + 1 + 1 + 24 + 1> text;  // and a NUL for strtod
-  char* out = text.data();
-  *out++ = '0';
-  *out++ = '.';
-  if (decimal.count <= BoundedDecimal::max_leading_digits) {
-    out = std::to_chars(out, text.data() + text.size(), decimal.leading_value).ptr;
-  } else {
-    std::size_t count = decimal.count;
-    while (!decimal.inexact && decimal.digits[count - 1] == '0') {
-      --count;  // trailing zeros change nothing: the exponent places the point
-    }
-    out = std::copy_n(decimal.digits.data(), count, out);
+// Clinger's fast path, for the short numbers people type: up to 15 digits
+// make an integer below 2^53, exact as a double, and so is every power of
+// ten up to 10^22; one IEEE multiplication or division of two exact operands
+// then rounds correctly. (In `bench/bench.py throughput` it cut FIXME.)
+constexpr std::size_t exact_integer_digits = 15;
+constexpr std::array<double, 23> exact_powers_of_ten = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::int64_t exact_power_limit = 22;
+
+std::optional<double> exact_product(const BoundedDecimal& decimal, std::int64_t exponent) {
+  // The value is integer * 10^scale.
+  const std::int64_t scale = exponent - static_cast<std::int64_t>(decimal.count);
+  if (decimal.count > exact_integer_digits || scale < -exact_power_limit || scale > exact_power_limit) {
+    return std::nullopt;
   }
+  std::uint64_t integer = 0;
+  for (std::size_t i = 0; i < decimal.count; ++i) {
+    integer = integer * 10 + static_cast<std::uint64_t>(decimal.digits[i] - '0');
+  }
+  const auto exact = static_cast<double>(integer);
+  return scale < 0 ? exact / exact_powers_of_ten[static_cast<std::size_t>(-scale)]
+                   : exact * exact_powers_of_ten[static_cast<std::size_t>(scale)];
+}
+
+// "0.", the kept digits, a "1" for the dropped ones, "e", the exponent (at
+// most 20 characters), and a NUL for strtod.
+using DecimalText = std::array<char, 2 + BoundedDecimal::max_digits + 1 + 1 + 20 + 1>;
+
+// Writes decimal as "0.<digits>[1]e<exponent>" and returns its end.
+char* write_decimal_text(const BoundedDecimal& decimal, std::int64_t exponent, DecimalText& text) {
+  char* out = std::copy_n("0.", 2, text.data());
+  out = std::copy_n(decimal.digits.data(), decimal.count, out);
   if (decimal.inexact) {
     *out++ = '1';  // stands for the non-zero digits that were dropped
   }
   *out++ = 'e';
-  out = std::to_chars(out, text.data() + text.size(), exponent).ptr;
+  // Cannot fail: the room above holds any 64-bit exponent.
+  return std::to_chars(out, text.data() + text.size() - 1, exponent).ptr;
+}
 
 #if AD_HAVE_FLOATING_FROM_CHARS
+// The text's magnitude, through from_chars.
+double text_to_double(const DecimalText& text, const char* end, std::int64_t exponent) {
   double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), out, value);
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (error == std::errc::result_out_of_range) {
     // from_chars stores nothing beyond the doubles: above them (a positive
     // exponent: the value is at least 1) infinity, below them zero.
     return exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
-  if (error != std::errc() || end != out) {
+  if (error != std::errc() || stop != end) {
     return std::numeric_limits<double>::quiet_NaN();  // cannot happen: the text is well formed
   }
   return value;
+}
 #else
-  // A C++ library without a floating-point from_chars (libc++ before LLVM
-  // 20): the C library's strtod, which is just as exact here. glibc's, musl's,
-  // macOS's and FreeBSD's round correctly, ties to even, however many digits
-  // come; the program never calls setlocale, so the "C" locale's point is the
-  // one strtod reads; and out of range it returns the infinity or the zero
-  // (or the subnormal) that the rounding gives, which is the value wanted.
-  *out = '\0';
+// A C++ library without a floating-point from_chars (libc++ before LLVM 20):
+// the C library's strtod, which is just as exact here. glibc's, musl's,
+// macOS's and FreeBSD's round correctly, ties to even, however many digits
+// come; the program never calls setlocale, so the "C" locale's point is the
+// one strtod reads; and out of range it returns the infinity or the zero (or
+// the subnormal) that the rounding gives, which is the value wanted.
+double text_to_double(DecimalText& text, char* end, std::int64_t /*exponent*/) {
+  *end = '\0';
   return std::strtod(text.data(), nullptr);
+}
 #endif
+
+double magnitude(const BoundedDecimal& decimal, std::int64_t exponent) {
+  if (decimal.count == 0 || exponent <= underflow_exponent) {
+    return 0.0;
+  }
+  if (exponent >= overflow_exponent) {
+    return std::numeric_limits<double>::infinity();
+  }
+  if (const std::optional<double> exact = exact_product(decimal, exponent)) {
+    return *exact;
+  }
+  DecimalText text;
+  char* const end = write_decimal_text(decimal, exponent, text);
+  return text_to_double(text, end, exponent);
 }
 
 }  // namespace
 
-double decimal_to_double_in_general(const BoundedDecimal& decimal, std::int64_t exponent) {
-  double magnitude = 0.0;
-  if (decimal.count == 0) {
-    magnitude = 0.0;
-  } else if (exponent >= overflow_exponent) {
-    magnitude = std::numeric_limits<double>::infinity();
-  } else if (exponent <= underflow_exponent) {
-    magnitude = 0.0;
-  } else {
-    magnitude = convert_long(decimal, exponent);
-  }
-  return decimal.negative ? -magnitude : magnitude;
+double decimal_to_double(const BoundedDecimal& decimal, std::int64_t exponent) {
+  const double value = magnitude(decimal, exponent);
+  return decimal.negative ? -value : value;
 }
 
 }  // namespace ad

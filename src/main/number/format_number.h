@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
-
-#include "main/number/fixed_form.h"
+#include <string_view>
 
 namespace ad {
 
@@ -22,5 +22,10 @@ std::string format_fixed(double value, int digits);
 // Room the fixed form with `digits` decimals can need: a sign, the 309
 // integer digits of the largest double, the point and the decimals.
 constexpr std::size_t fixed_text_room(int digits) { return 1 + 309 + 1 + static_cast<std::size_t>(digits); }
+
+// The same fixed form written into room, without allocating; returns the
+// text. Room of fixed_text_room(digits) always suffices; with less, what
+// does not fit is not written and the text is empty.
+std::string_view write_fixed(double value, int digits, std::span<char> room);
 
 }  // namespace ad

@@ -1,14 +1,18 @@
 // The number grammar, fed a piece of text at a time:
-//   [+|-] ( inf | infinity | nan )            letters in any case
-//   [+|-] digits [. digits] [(e|E) [+|-] digits]
-// with at least one digit in the mantissa ("1." and ".5" are numbers, "." is
-// not). A number may straddle any number of pieces; what survives between
-// them is bounded (see BoundedDecimal): leading zeros, trailing zeros and the
-// digits beyond the first 800 cost time, never memory.
+//
+//   number   = [sign] ( word | mantissa [exponent] )
+//   word     = "inf" | "infinity" | "nan"              letters in any case
+//   mantissa = digits ["." [digits]] | "." digits       at least one digit
+//   exponent = ("e" | "E") [sign] digits
+//
+// ("1." and ".5" are numbers, "." is not). A number may straddle any number
+// of pieces; what survives between them is bounded (see BoundedDecimal):
+// leading zeros, trailing zeros and the digits beyond the first 800 cost
+// time, never memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "main/number/decimal_to_double.h"
@@ -27,6 +31,7 @@ class NumberScanner {
   void reset();
 
  private:
+  // Where the scanner stands in the grammar; each state has one step below.
   enum class State : unsigned char {
     start,          // nothing yet
     sign,           // "+" or "-"
@@ -39,49 +44,32 @@ class NumberScanner {
     word,           // letters of "inf", "infinity" or "nan"
   };
 
+  // Each step is given at least one character. It takes what its state
+  // accepts from the front, moving to the next state, and returns where it
+  // stopped: p itself when the character cannot continue the number.
+  const char* step(const char* p, const char* end);
+  const char* take_start(const char* p, const char* end);
+  const char* take_after_sign(const char* p, const char* end);
+  const char* take_integer(const char* p, const char* end);
+  const char* take_point(const char* p, const char* end);
+  const char* take_fraction(const char* p, const char* end);
+  const char* take_exponent_mark(const char* p, const char* end);
+  const char* take_exponent_sign(const char* p, const char* end);
+  const char* take_exponent(const char* p, const char* end);
+  const char* take_word(const char* p, const char* end);
+
+  // Digits of the mantissa: leading zeros, the kept digits, the dropped ones.
   const char* take_mantissa_digits(const char* p, const char* end, bool integer_part);
-  const char* take_more_mantissa_digits(const char* p, const char* end, bool integer_part);
-  const char* take_exponent_digits(const char* p, const char* end);
+  const char* keep_digits(const char* p, const char* end);
+  const char* drop_digits(const char* p, const char* end);
 
   State state_ = State::start;
   BoundedDecimal decimal_;     // sign and significant digits
   std::int64_t point_ = 0;     // 10^point_ places the significant digits
   std::int64_t exponent_ = 0;  // the written exponent, saturated
   bool exponent_negative_ = false;
-  const char* word_ = nullptr;   // "infinity" or "nan" once a letter came
+  std::string_view word_;        // "infinity" or "nan" once a letter came
   std::size_t word_length_ = 0;  // letters of word_ matched
 };
-
-// Inline: the line scanner asks at the end of every line.
-inline bool NumberScanner::is_complete() const {
-  constexpr unsigned whole = (1u << static_cast<unsigned>(State::integer)) |
-                             (1u << static_cast<unsigned>(State::fraction)) |
-                             (1u << static_cast<unsigned>(State::exponent));
-  if (((1u << static_cast<unsigned>(state_)) & whole) != 0) {
-    return true;
-  }
-  // "inf", "infinity" or "nan"
-  return state_ == State::word && (word_length_ == 3 || (word_length_ == 8 && word_[0] == 'i'));
-}
-
-inline double NumberScanner::value() const {
-  if (state_ == State::word) {  // "inf", "infinity" or "nan"
-    const double magnitude =
-        word_[0] == 'n' ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
-    return decimal_.negative ? -magnitude : magnitude;
-  }
-  return decimal_to_double(decimal_, point_ + (exponent_negative_ ? -exponent_ : exponent_));
-}
-
-inline void NumberScanner::reset() {
-  state_ = State::start;
-  decimal_.negative = false;
-  decimal_.count = 0;
-  decimal_.leading_value = 0;
-  decimal_.inexact = false;
-  point_ = 0;
-  exponent_ = 0;
-  exponent_negative_ = false;
-}
 
 }  // namespace ad

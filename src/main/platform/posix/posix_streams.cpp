@@ -63,38 +63,28 @@ ByteSource::Block FdByteSource::read(std::span<char> buffer) {
 }
 
 bool FdByteSink::write(std::string_view bytes, IoError& error) {
-  if (bytes.empty()) {
-    return true;
-  }
-  // The common case, kept light: everything in one write.
-  const ssize_t n = calls_.write(fd_, bytes.data(), bytes.size());
-  return n == static_cast<ssize_t>(bytes.size()) || write_rest(bytes, n, error);
-}
-
-bool FdByteSink::write_rest(std::string_view bytes, ssize_t n, IoError& error) {
-  for (;;) {
+  while (!bytes.empty()) {
+    const ssize_t n = calls_.write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
-      if (bytes.empty()) {
-        return true;
-      }
-    } else if (n == 0) {
+      continue;
+    }
+    if (n == 0) {
       error = {IoError::Kind::nothing_written, 0, nullptr};
       return false;
-    } else {
-      int code = errno;
-      switch (after_failure(calls_, fd_, POLLOUT, code)) {
-        case AfterFailure::retry:
-          break;
-        case AfterFailure::missing:
-          return true;
-        case AfterFailure::failed:
-          error = posix_error(code);
-          return false;
-      }
     }
-    n = calls_.write(fd_, bytes.data(), bytes.size());
+    int code = errno;
+    switch (after_failure(calls_, fd_, POLLOUT, code)) {
+      case AfterFailure::retry:
+        break;
+      case AfterFailure::missing:
+        return true;
+      case AfterFailure::failed:
+        error = posix_error(code);
+        return false;
+    }
   }
+  return true;
 }
 
 }  // namespace ad

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "main/streams/streams.h"
-#include "portability/portability.h"
 
 namespace ad {
 
@@ -48,9 +47,6 @@ class FdByteSink final : public ByteSink {
   bool write(std::string_view bytes, IoError& error) override;
 
  private:
-  // After a first write that took `n` (maybe -1) of bytes: the rest, or why not.
-  AD_NOINLINE bool write_rest(std::string_view bytes, ssize_t n, IoError& error);
-
   int fd_;
   PosixCalls calls_;
 };

@@ -20,26 +20,26 @@ constexpr unsigned long line_input_modes = ENABLE_LINE_INPUT | ENABLE_PROCESSED_
 IoError nothing_written() { return {IoError::Kind::nothing_written, 0, nullptr}; }
 
 const WindowsCalls system_calls = {
-    [](Handle console, char16_t* buffer, unsigned long size, unsigned long* read) -> int {
+    .read_console = [](Handle console, char16_t* buffer, unsigned long size, unsigned long* read) -> int {
       SetLastError(ERROR_SUCCESS);
       return ReadConsoleW(console, reinterpret_cast<wchar_t*>(buffer), size, read, nullptr);
     },
-    [](Handle file, void* buffer, unsigned long size, unsigned long* read) -> int {
+    .read_file = [](Handle file, void* buffer, unsigned long size, unsigned long* read) -> int {
       return ReadFile(file, buffer, size, read, nullptr);
     },
-    [](Handle console, const char16_t* text, unsigned long size, unsigned long* written) -> int {
+    .write_console = [](Handle console, const char16_t* text, unsigned long size, unsigned long* written) -> int {
       return WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text), size, written, nullptr);
     },
-    [](Handle file, const void* bytes, unsigned long size, unsigned long* written) -> int {
+    .write_file = [](Handle file, const void* bytes, unsigned long size, unsigned long* written) -> int {
       return WriteFile(file, bytes, size, written, nullptr);
     },
-    [](Handle console, unsigned long* mode) -> int { return GetConsoleMode(console, mode); },
-    [](Handle console, unsigned long mode) -> int { return SetConsoleMode(console, mode); },
-    []() -> unsigned { return GetConsoleOutputCP(); },
-    [](Handle file) -> unsigned long { return GetFileType(file); },
-    [](Handle pipe) -> int { return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr); },
-    []() -> WindowsError { return GetLastError(); },
-    [](unsigned long milliseconds) { Sleep(milliseconds); },
+    .get_console_mode = [](Handle console, unsigned long* mode) -> int { return GetConsoleMode(console, mode); },
+    .set_console_mode = [](Handle console, unsigned long mode) -> int { return SetConsoleMode(console, mode); },
+    .console_output_code_page = []() -> unsigned { return GetConsoleOutputCP(); },
+    .file_type = [](Handle file) -> unsigned long { return GetFileType(file); },
+    .peek_pipe = [](Handle pipe) -> int { return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr); },
+    .last_error = []() -> WindowsError { return GetLastError(); },
+    .sleep = [](unsigned long milliseconds) { Sleep(milliseconds); },
 };
 
 }  // namespace
@@ -127,10 +127,11 @@ ByteSource::Block HandleByteSource::read(std::span<char> buffer) {
       return {Status::data, n, {}};
     }
     // Zero bytes: the end of a file; on a pipe, a writer that wrote nothing,
-    // unless the writer has gone.
+    // unless the writer has gone. Such a writer is waited for like any other.
     if (calls_.file_type(handle_) != file_type_pipe || !calls_.peek_pipe(handle_)) {
       return {Status::end_of_input, 0, {}};
     }
+    backoff_.wait(calls_);
   }
 }
 
