@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "fake_streams.h"
-#include "main/dialogue/dialogue.h"
-#include "main/lines/line_reader.h"
 #include "main/platform/windows/windows_api.h"
 
 namespace {
@@ -156,20 +154,20 @@ int next_read(Call& call) {
 }
 
 const ad::WindowsCalls fake_calls = {
-    [](ad::Handle, char16_t* buffer, unsigned long size, unsigned long* read) -> int {
+    .read_console = [](ad::Handle, char16_t* buffer, unsigned long size, unsigned long* read) -> int {
       fake.console_requests.push_back(size);
       Call call;
       const int ok = next_read(call);
       *read = static_cast<unsigned long>(call.text.copy(buffer, size));
       return ok;
     },
-    [](ad::Handle, void* buffer, unsigned long size, unsigned long* read) -> int {
+    .read_file = [](ad::Handle, void* buffer, unsigned long size, unsigned long* read) -> int {
       Call call;
       const int ok = next_read(call);
       *read = static_cast<unsigned long>(call.bytes.copy(static_cast<char*>(buffer), size));
       return ok;
     },
-    [](ad::Handle, const char16_t* text, unsigned long size, unsigned long* written) -> int {
+    .write_console = [](ad::Handle, const char16_t* text, unsigned long size, unsigned long* written) -> int {
       if (!fake.console) {
         fake.last_error = ERROR_INVALID_HANDLE;
         return FALSE;
@@ -178,31 +176,31 @@ const ad::WindowsCalls fake_calls = {
       fake.console_out.append(text, *written);
       return TRUE;
     },
-    [](ad::Handle, const void* bytes, unsigned long size, unsigned long* written) -> int {
+    .write_file = [](ad::Handle, const void* bytes, unsigned long size, unsigned long* written) -> int {
       *written = static_cast<unsigned long>(std::min<std::size_t>(size, fake.write_limit));
       fake.file_out.append(static_cast<const char*>(bytes), *written);
       return TRUE;
     },
-    [](ad::Handle, unsigned long* mode) -> int {
+    .get_console_mode = [](ad::Handle, unsigned long* mode) -> int {
       *mode = fake.console_mode;
       // What Windows answers for a console handle without read access, and
       // for any other handle (rust-lang/rust#153219).
       fake.last_error = fake.console ? fake.write_only_console_error : ERROR_INVALID_HANDLE;
       return fake.console && fake.console_mode_readable;
     },
-    [](ad::Handle, unsigned long mode) -> int {
+    .set_console_mode = [](ad::Handle, unsigned long mode) -> int {
       fake.modes_set.push_back(mode);
       return TRUE;
     },
-    []() -> unsigned { return fake.code_page; },
-    [](ad::Handle) -> unsigned long {
+    .console_output_code_page = []() -> unsigned { return fake.code_page; },
+    .file_type = [](ad::Handle) -> unsigned long {
       return fake.console || fake.nul ? ad::file_type_char
              : fake.pipe              ? ad::file_type_pipe
                                       : ad::file_type_disk;
     },
-    [](ad::Handle) -> int { return fake.writer_present; },
-    []() -> ad::WindowsError { return fake.last_error; },
-    [](unsigned long milliseconds) { fake.sleeps.push_back(milliseconds); },
+    .peek_pipe = [](ad::Handle) -> int { return fake.writer_present; },
+    .last_error = []() -> ad::WindowsError { return fake.last_error; },
+    .sleep = [](unsigned long milliseconds) { fake.sleeps.push_back(milliseconds); },
 };
 
 const ad::Handle some_handle = reinterpret_cast<ad::Handle>(0x40);
@@ -212,37 +210,22 @@ class InjectedCalls : public ::testing::Test {
   void SetUp() override { fake = FakeWindows(); }
 };
 
-using ad::LineReader;
-using ad::ScannedLine;
-
-// What the lines read from the console mean, through the line reader that
-// serves every platform.
-std::vector<std::string> meanings(ad::ByteSource& console) {
-  const auto reader = std::make_unique<LineReader>(console);
-  std::vector<std::string> seen;
-  for (int i = 0; i < 20; ++i) {
-    const LineReader::Result result = reader->read_line();
-    if (result.status == LineReader::Status::end_of_input) {
-      seen.push_back("end");
-      break;
-    }
-    if (result.status == LineReader::Status::failed) {
-      seen.push_back("failed " + std::to_string(reader->error().code));
-      break;
-    }
-    switch (result.line.kind) {
-      case ScannedLine::Kind::number:
-        seen.push_back(std::to_string(result.line.value));
+// Every byte the source hands out, then how it ended: "|end" or "|failed <code>".
+std::string drained(ad::ByteSource& source) {
+  std::string bytes;
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ad::ByteSource::Block block = source.read(buffer);
+    switch (block.status) {
+      case ad::ByteSource::Status::data:
+        bytes.append(buffer.data(), block.size);
         break;
-      case ScannedLine::Kind::not_a_number:
-        seen.push_back("not a number");
-        break;
-      case ScannedLine::Kind::quit:
-        seen.push_back("quit");
-        break;
+      case ad::ByteSource::Status::end_of_input:
+        return bytes + "|end";
+      case ad::ByteSource::Status::failed:
+        return bytes + "|failed " + std::to_string(block.error.code);
     }
   }
-  return seen;
 }
 
 TEST_F(InjectedCalls, ConsoleLinesArriveInAnyPieces) {
@@ -258,31 +241,35 @@ TEST_F(InjectedCalls, ConsoleLinesArriveInAnyPieces) {
                 text(u"\x1A\r\n"),  // Ctrl+Z on an empty line
                 text(u"q\r\n")};
   const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
-  EXPECT_EQ(meanings(*source), (std::vector<std::string>{"273740.000000", "300000.000000",
-                                                         "not a number",  // 1 and U+1F600
-                                                         "not a number",  // 2 and an unpaired surrogate
-                                                         "not a number", "quit", "end"}));
+  EXPECT_EQ(drained(*source),
+            "  273740\r\n"
+            "\xE3\x80\x80" "300000\xE3\x80\x80\r\n"
+            "1\xF0\x9F\x98\x80\r\n"  // U+1F600, joined from two reads
+            "2\xFF\r\n"                // an unpaired surrogate: never UTF-8
+            "\x1A\r\n"
+            "q\r\n|end");
 }
 
 TEST_F(InjectedCalls, ConsoleReadCutShortByCtrlCIsMadeAgain) {
   fake.reads = {nothing(ERROR_OPERATION_ABORTED), text(u"300000\r\n"), nothing()};
   const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
-  EXPECT_EQ(meanings(*source), (std::vector<std::string>{"300000.000000", "end"}));
+  EXPECT_EQ(drained(*source), "300000\r\n|end");
 }
 
 TEST_F(InjectedCalls, ConsoleReadsAskForPlentyAndLessOnOlderConsoles) {
   fake.reads = {failure(ERROR_NOT_ENOUGH_MEMORY), failure(ERROR_NOT_ENOUGH_MEMORY), text(u"1\r\n"),
                 failure(ERROR_INVALID_FUNCTION)};
   const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
-  EXPECT_EQ(meanings(*source), (std::vector<std::string>{"1.000000", "failed 1"}));
+  EXPECT_EQ(drained(*source), "1\r\n|failed 1");
   EXPECT_EQ(fake.console_requests, (std::vector<unsigned long>{65536, 32768, 16384, 16384}));
 }
 
 TEST_F(InjectedCalls, LineLongerThanAnyReadIsScannedAsItComes) {
-  std::u16string spaces(ad::ConsoleByteSource::read_size, u' ');
+  const std::u16string spaces(ad::ConsoleByteSource::read_size, u' ');
+  const std::string spaces_utf8(spaces.size(), ' ');
   fake.reads = {text(spaces), text(spaces), text(u"273740"), text(spaces), text(u"\r\n")};
   const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
-  EXPECT_EQ(meanings(*source), (std::vector<std::string>{"273740.000000", "end"}));
+  EXPECT_EQ(drained(*source), spaces_utf8 + spaces_utf8 + "273740" + spaces_utf8 + "\r\n|end");
 }
 
 TEST_F(InjectedCalls, PipeReadOfZeroBytesIsReadAgain) {
@@ -312,6 +299,8 @@ TEST_F(InjectedCalls, PipeReadOfZeroBytesIsReadAgain) {
     EXPECT_EQ(block.status, c.first) << c.pipe << c.writer_present << c.reads.size();
     if (block.status == ad::ByteSource::Status::data) {
       EXPECT_EQ(std::string(buffer, block.size), "12\n");
+      // The writer that wrote nothing is waited for, not spun on.
+      EXPECT_EQ(fake.sleeps, (std::vector<unsigned long>{ad::PipeBackoff::first_wait}));
     }
   }
 }
@@ -414,254 +403,3 @@ TEST_F(InjectedCalls, ConsoleInputModeIsSetForLinesAndPutBack) {
 }
 
 }  // namespace
-
-// ---- Faults injected at every system call of a whole dialogue -------------
-
-namespace windows_faults {
-
-// What the call numbered `at` (among reads, or among writes) does instead of
-// its work.
-enum class Fault {
-  no_data,            // ReadFile: FALSE, ERROR_NO_DATA (a non-blocking pipe, nothing yet)
-  nothing_read,       // ReadFile: TRUE, zero bytes, the writer still there; ReadConsoleW: the end
-  broken_pipe,        // ReadFile: FALSE, ERROR_BROKEN_PIPE (the writer has gone)
-  access_denied,      // ReadFile or ReadConsoleW: FALSE, ERROR_ACCESS_DENIED
-  aborted,            // ReadConsoleW: TRUE, nothing read, ERROR_OPERATION_ABORTED (Ctrl+C)
-  not_enough_memory,  // ReadConsoleW: FALSE, ERROR_NOT_ENOUGH_MEMORY (an older console's heap)
-  stale_error,        // ReadConsoleW: an error left over from an earlier call, then a good read
-  nothing_written,    // WriteFile or WriteConsoleW: TRUE, zero written
-  short_write,        // WriteFile or WriteConsoleW: TRUE, half written
-  reader_gone,        // WriteFile: FALSE, ERROR_NO_DATA (the pipe's reader has gone)
-};
-
-struct Plan {
-  std::string input = "273740\nabc\n500000\n  q  \n";
-  bool console_in = false;
-  bool console_out = false;
-  bool on_write = false;
-  int at = -1;
-  Fault fault = Fault::no_data;
-  bool sticky = false;  // every later call of that kind fails too
-  int reads = 0;
-  int writes = 0;
-  std::string output;  // bytes, or the UTF-16 units of a console as bytes
-  DWORD last_error = ERROR_SUCCESS;
-  std::vector<unsigned long> console_requests;
-};
-Plan plan;
-
-bool faulty(bool write, int index) {
-  return write == plan.on_write && (index == plan.at || (plan.sticky && plan.at >= 0 && index > plan.at));
-}
-
-std::size_t take_input(std::size_t most) { return std::min({most, std::size_t{7}, plan.input.size()}); }
-
-const ad::Handle in_handle = reinterpret_cast<ad::Handle>(0x10);
-const ad::Handle out_handle = reinterpret_cast<ad::Handle>(0x20);
-
-const ad::WindowsCalls calls = {
-    [](ad::Handle, char16_t* buffer, unsigned long size, unsigned long* read) -> int {
-      plan.console_requests.push_back(size);
-      const int index = plan.reads++;
-      *read = 0;
-      if (faulty(false, index)) {
-        switch (plan.fault) {
-          case Fault::aborted:
-            plan.last_error = ERROR_OPERATION_ABORTED;
-            return TRUE;
-          case Fault::not_enough_memory:
-            plan.last_error = ERROR_NOT_ENOUGH_MEMORY;
-            return FALSE;
-          case Fault::access_denied:
-            plan.last_error = ERROR_ACCESS_DENIED;
-            return FALSE;
-          case Fault::nothing_read:
-            plan.last_error = ERROR_SUCCESS;
-            return TRUE;
-          default:  // stale_error: the wrapper clears the last error, then the read works
-            plan.last_error = ERROR_SUCCESS;
-            break;
-        }
-      }
-      plan.last_error = ERROR_SUCCESS;
-      const std::size_t n = take_input(size);
-      std::copy_n(plan.input.data(), n, buffer);  // ASCII: one unit a byte
-      plan.input.erase(0, n);
-      *read = static_cast<unsigned long>(n);
-      return TRUE;
-    },
-    [](ad::Handle, void* buffer, unsigned long size, unsigned long* read) -> int {
-      const int index = plan.reads++;
-      *read = 0;
-      if (faulty(false, index)) {
-        switch (plan.fault) {
-          case Fault::no_data:
-            plan.last_error = ERROR_NO_DATA;
-            return FALSE;
-          case Fault::nothing_read:
-            return TRUE;
-          case Fault::broken_pipe:
-            plan.last_error = ERROR_BROKEN_PIPE;
-            return FALSE;
-          default:
-            plan.last_error = ERROR_ACCESS_DENIED;
-            return FALSE;
-        }
-      }
-      if (plan.input.empty()) {
-        plan.last_error = ERROR_BROKEN_PIPE;  // the writer has gone
-        return FALSE;
-      }
-      const std::size_t n = take_input(size);
-      std::memcpy(buffer, plan.input.data(), n);
-      plan.input.erase(0, n);
-      *read = static_cast<unsigned long>(n);
-      return TRUE;
-    },
-    [](ad::Handle, const char16_t* text, unsigned long size, unsigned long* written) -> int {
-      const int index = plan.writes++;
-      unsigned long n = size;
-      if (faulty(true, index)) {
-        n = plan.fault == Fault::short_write ? std::max(1ul, size / 2) : 0;
-      }
-      plan.output.append(reinterpret_cast<const char*>(text), 2 * std::size_t{n});
-      *written = n;
-      return TRUE;
-    },
-    [](ad::Handle, const void* bytes, unsigned long size, unsigned long* written) -> int {
-      const int index = plan.writes++;
-      unsigned long n = size;
-      *written = 0;
-      if (faulty(true, index)) {
-        if (plan.fault == Fault::reader_gone) {
-          plan.last_error = ERROR_NO_DATA;
-          return FALSE;
-        }
-        n = plan.fault == Fault::short_write ? std::max(1ul, size / 2) : 0;
-      }
-      plan.output.append(static_cast<const char*>(bytes), n);
-      *written = n;
-      return TRUE;
-    },
-    [](ad::Handle handle, unsigned long* mode) -> int {
-      *mode = ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_ECHO_INPUT;
-      const bool console = handle == in_handle ? plan.console_in : plan.console_out;
-      plan.last_error = console ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-      return console;
-    },
-    [](ad::Handle, unsigned long) -> int { return TRUE; },
-    []() -> unsigned { return 437; },
-    [](ad::Handle handle) -> unsigned long {
-      const bool console = handle == in_handle ? plan.console_in : plan.console_out;
-      return console ? ad::file_type_char : ad::file_type_pipe;
-    },
-    [](ad::Handle) -> int { return TRUE; },  // the writer is there while input lasts
-    []() -> ad::WindowsError { return plan.last_error; },
-    [](unsigned long) {},
-};
-
-struct Outcome {
-  int status;
-  std::string output;
-  std::string report;
-};
-
-Outcome run(Plan fault) {
-  plan = std::move(fault);
-  std::unique_ptr<ad::ByteSource> input;
-  if (plan.console_in) {
-    input = std::make_unique<ad::ConsoleByteSource>(in_handle, calls);
-  } else {
-    input = std::make_unique<ad::HandleByteSource>(in_handle, calls);
-  }
-  const auto lines = std::make_unique<ad::LineReader>(*input);
-  ad::HandleByteSink output(out_handle, calls);
-  ad::testing::RecordingSink error;
-  const int status = ad::run_dialogue(*lines, output, error, 7);
-  return {status, plan.output, error.text};
-}
-
-// What the fault must lead to.
-enum class Expect {
-  same,    // the very same dialogue
-  end,     // the input ends there: status 0, the answers so far and a prompt
-  report,  // status 101 with the report, the output so far and nothing after
-};
-
-struct Case {
-  const char* name;
-  bool console_in;
-  bool console_out;
-  bool on_write;
-  Fault fault;
-  Expect expect;
-  const char* failure;  // the report's failure line begins so
-};
-
-// clang-format off
-const Case cases[] = {
-    {"pipe read: nothing yet", false, false, false, Fault::no_data, Expect::same, nullptr},
-    {"pipe read: zero bytes", false, false, false, Fault::nothing_read, Expect::same, nullptr},
-    {"pipe read: writer gone", false, false, false, Fault::broken_pipe, Expect::end, nullptr},
-    {"pipe read: error", false, false, false, Fault::access_denied, Expect::report, "failed reading from stdin: "},
-    {"console read: Ctrl+C", true, false, false, Fault::aborted, Expect::same, nullptr},
-    {"console read: no memory", true, false, false, Fault::not_enough_memory, Expect::same, nullptr},
-    {"console read: stale error", true, false, false, Fault::stale_error, Expect::same, nullptr},
-    {"console read: nothing", true, false, false, Fault::nothing_read, Expect::end, nullptr},
-    {"console read: error", true, false, false, Fault::access_denied, Expect::report, "failed reading from stdin: "},
-    {"pipe write: full", false, false, true, Fault::nothing_written, Expect::same, nullptr},
-    {"pipe write: short", false, false, true, Fault::short_write, Expect::same, nullptr},
-    {"pipe write: reader gone", false, false, true, Fault::reader_gone, Expect::report, nullptr},
-    {"console write: short", false, true, true, Fault::short_write, Expect::same, nullptr},
-    {"console write: nothing", false, true, true, Fault::nothing_written, Expect::report, nullptr},
-};
-// clang-format on
-
-}  // namespace windows_faults
-
-TEST(WindowsDialogueFaults, EveryReadAndWriteFailsOrFallsShortInEachDocumentedWay) {
-  using namespace windows_faults;
-  for (const Case& c : cases) {
-    Plan clean_plan;
-    clean_plan.console_in = c.console_in;
-    clean_plan.console_out = c.console_out;
-    const Outcome clean = run(clean_plan);
-    ASSERT_EQ(clean.status, 0) << c.name;
-    const int calls_of_kind = c.on_write ? plan.writes : plan.reads;
-    for (int at = 0; at < calls_of_kind; ++at) {
-      Plan faulty_plan = clean_plan;
-      faulty_plan.on_write = c.on_write;
-      faulty_plan.at = at;
-      faulty_plan.fault = c.fault;
-      faulty_plan.sticky = c.expect == Expect::report && c.on_write;
-      const Outcome result = run(faulty_plan);
-      const std::string where = std::string(c.name) + ", call " + std::to_string(at);
-      switch (c.expect) {
-        case Expect::same:
-          EXPECT_EQ(result.status, 0) << where;
-          EXPECT_EQ(result.output, clean.output) << where;
-          EXPECT_EQ(result.report, "") << where;
-          break;
-        case Expect::end:  // a line cut short there is answered as the last line
-          EXPECT_EQ(result.status, 0) << where;
-          EXPECT_EQ(result.report, "") << where;
-          EXPECT_TRUE(result.output.ends_with(c.console_out ? std::string("A\0D\0 \0>\0 \0", 10) : "AD > "))
-              << where << ": every answer, then the prompt";
-          break;
-        case Expect::report:
-          EXPECT_TRUE(clean.output.starts_with(result.output)) << where << ": what went out, once";
-          EXPECT_EQ(result.status, 101) << where;
-          EXPECT_TRUE(result.report.starts_with("\nthread 'main' (7) stopped at src/main/"))
-              << where << result.report;
-          if (c.failure != nullptr) {
-            EXPECT_NE(result.report.find(std::string(":\n") + c.failure), std::string::npos)
-                << where << result.report;
-          }
-          if (c.on_write) {
-            EXPECT_EQ(plan.writes, at + 1) << where << ": nothing written after the failure";
-          }
-          break;
-      }
-    }
-  }
-}

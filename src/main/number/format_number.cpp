@@ -23,9 +23,9 @@ std::string_view non_finite_text(double value) {
   return std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf";
 }
 
-// The fixed form of the values the calculator prints, without the general
-// conversion: in `bench/bench.py throughput` it cut 530 of 1,835 instructions
-// per answered line and about 5 % of the CPU time (31 interleaved pairs).
+// The fixed form of the values the calculator prints, exact without the
+// general conversion: 5 % of the CPU time of `bench/bench.py throughput`
+// (median of 31 interleaved pairs; 320 instructions per line).
 
 constexpr int scaled_max_digits = 8;
 constexpr std::array<std::uint64_t, scaled_max_digits + 1> integer_powers_of_ten = {

@@ -1,0 +1,38 @@
+# cmake -DRULES=<target>.cmake -DSOURCE_ROOT=<tree> [-DEXTRA_FILES=a;b]
+#       -P check_includes.cmake
+# Fails when a file of the target includes, in quotes, a header of a folder
+# of src/ that is not among the target's allowed concerns (see
+# layering.cmake). RULES sets TARGET, ALLOWED and FILES; EXTRA_FILES are
+# checked as if they were the target's too (the tests use it).
+cmake_minimum_required(VERSION 3.25)
+include(${RULES})
+list(APPEND FILES ${EXTRA_FILES})
+set(checked_roots curve inverse main portability)
+set(failures "")
+foreach(file IN LISTS FILES)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    string(REGEX MATCH "^[^/]+" root "${header}")
+    if(NOT header MATCHES "/" OR NOT root IN_LIST checked_roots)
+      continue()
+    endif()
+    set(allowed FALSE)
+    foreach(concern IN LISTS ALLOWED)
+      string(FIND "${header}" "${concern}/" at)
+      if(at EQUAL 0)
+        set(allowed TRUE)
+      endif()
+    endforeach()
+    if(NOT allowed)
+      cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${SOURCE_ROOT} OUTPUT_VARIABLE shown)
+      cmake_path(GET header PARENT_PATH folder)
+      list(APPEND failures "${shown}: includes \"${header}\", but ${TARGET} does not link the library of ${folder}")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n  " text)
+  list(JOIN ALLOWED ", " allowed_text)
+  message(FATAL_ERROR "Layering:\n  ${text}\n${TARGET} may include headers of: ${allowed_text}")
+endif()
