@@ -32,7 +32,7 @@ struct Transcript {
 Transcript run(ScriptedSource& source, RecordingSink out = {}) {
   ad::LineReader input(source);
   RecordingSink err;
-  const int status = ad::run_dialogue(input, out, err, 4711);
+  const int status = ad::run_dialogue(input, ad::StandardOutput{out}, ad::StandardError{err}, 4711);
   return {status, out.text, err.text, out.writes, out.attempts};
 }
 
@@ -175,7 +175,7 @@ TEST(Dialogue, AnyOtherFailureIsAFatalStop) {
   ad::LineReader input(source);
   RecordingSink out;
   RecordingSink err;
-  EXPECT_EQ(ad::run_dialogue(input, out, err, 4711), 101);
+  EXPECT_EQ(ad::run_dialogue(input, ad::StandardOutput{out}, ad::StandardError{err}, 4711), 101);
   EXPECT_EQ(out.text, start_up + prompt);
   EXPECT_TRUE(std::regex_match(err.text, std::regex("\nthread 'main' \\(4711\\) stopped at "
                                                     "src/main/dialogue/dialogue\\.cpp:[0-9]+:[0-9]+:\n"

@@ -375,7 +375,7 @@ std::string run_in_blocks(const std::string& input, std::size_t block) {
   auto reader = std::make_unique<ad::LineReader>(source);
   ad::testing::RecordingSink out;
   ad::testing::RecordingSink err;
-  EXPECT_EQ(ad::run_dialogue(*reader, out, err, 1), 0);
+  EXPECT_EQ(ad::run_dialogue(*reader, ad::StandardOutput{out}, ad::StandardError{err}, 1), 0);
   return out.text;
 }
 

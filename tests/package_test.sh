@@ -28,6 +28,7 @@ case "$kind" in
     fi
     dpkg-deb -x "$package" "$work/root"
     test -f "$work/root/usr/share/man/man1/ad-inverse.1.gz" || { echo "no manual page in the package"; exit 1; }
+    test -f "$work/root/usr/share/lintian/overrides/ad-inverse" || { echo "no lintian override in the package"; exit 1; }
     check_answer "$work/root/usr/bin/ad-inverse"
     ;;
   zip)

@@ -84,7 +84,7 @@ DialogueResult run(Plan fault) {
   ad::LineReader input(input_bytes);
   FdByteSink output(1, calls);
   ad::testing::RecordingSink error;
-  const int status = ad::run_dialogue(input, output, error, 7);
+  const int status = ad::run_dialogue(input, ad::StandardOutput{output}, ad::StandardError{error}, 7);
   return {status, plan.output, error.text};
 }
 

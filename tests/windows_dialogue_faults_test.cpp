@@ -175,7 +175,7 @@ Outcome run(Plan fault) {
   const auto lines = std::make_unique<ad::LineReader>(*input);
   ad::HandleByteSink output(out_handle, calls);
   ad::testing::RecordingSink error;
-  const int status = ad::run_dialogue(*lines, output, error, 7);
+  const int status = ad::run_dialogue(*lines, ad::StandardOutput{output}, ad::StandardError{error}, 7);
   return {status, plan.output, error.text};
 }
 

@@ -7,5 +7,6 @@
 int main() {
   ad::StandardStreams streams;
   static ad::LineReader input(streams.input());  // its block lives in static storage, not on the stack
-  return ad::run_dialogue(input, streams.output(), streams.error(), ad::StandardStreams::thread_id());
+  return ad::run_dialogue(input, ad::StandardOutput{streams.output()}, ad::StandardError{streams.error()},
+                          ad::StandardStreams::thread_id());
 }

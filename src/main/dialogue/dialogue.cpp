@@ -54,19 +54,19 @@ void run_start_up_and_loop(LineReader& input, LineBufferedOutput& out) {
 
 }  // namespace
 
-int run_dialogue(LineReader& input, ByteSink& output, ByteSink& error, std::uint64_t thread_id) {
-  LineBufferedOutput out(output);
+int run_dialogue(LineReader& input, StandardOutput output, StandardError error, std::uint64_t thread_id) {
+  LineBufferedOutput out(output.sink);
   int status = 0;
   try {
     run_start_up_and_loop(input, out);
   } catch (const FatalStop& stop) {
-    report_fatal_stop(stop, thread_id, error);
+    report_fatal_stop(stop, thread_id, error.sink);
     status = fatal_stop_status;
   } catch (const std::exception& failure) {
-    report_unexpected_failure(failure.what(), SourceLocation::current(), thread_id, error);
+    report_unexpected_failure(failure.what(), SourceLocation::current(), thread_id, error.sink);
     status = fatal_stop_status;
   } catch (...) {
-    report_unexpected_failure(nullptr, SourceLocation::current(), thread_id, error);
+    report_unexpected_failure(nullptr, SourceLocation::current(), thread_id, error.sink);
     status = fatal_stop_status;
   }
   out.flush_ignoring_errors();

@@ -16,7 +16,7 @@ namespace ad {
 
 class LineReader {
  public:
-  static constexpr std::size_t block_size = 64 * 1024;
+  static constexpr std::size_t block_size = std::size_t{64} * 1024;
 
   enum class Status {
     line,          // a line was read

@@ -9,6 +9,24 @@ namespace {
 
 bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
+// U+3000, the ideographic space, in UTF-8.
+constexpr char ideographic_space[] = "\xE3\x80\x80";
+constexpr std::size_t ideographic_space_size = 3;
+
+bool is_ideographic_space(const char* p, const char* end) {
+  return end - p >= 3 && std::memcmp(p, ideographic_space, ideographic_space_size) == 0;
+}
+
+// A run of U+3000 taken whole rather than byte by byte through the decoder:
+// on a line of a third of a billion of them (`bench/bench.py huge-lines`, 11
+// interleaved pairs) the CPU time falls from 15 to 2.0 times the floor.
+const char* skip_ideographic_spaces(const char* p, const char* end) {
+  while (is_ideographic_space(p, end)) {
+    p += ideographic_space_size;
+  }
+  return p;
+}
+
 }  // namespace
 
 std::optional<ScannedLine> LineScanner::scan(std::string_view& bytes) {
@@ -43,10 +61,14 @@ const char* LineScanner::skip_to_line_feed(const char* p, const char* end) {
 }
 
 // A byte of a character beyond ASCII: only White_Space may stand there.
-const char* LineScanner::take_non_ascii(const char* p, const char* /*end*/) {
+const char* LineScanner::take_non_ascii(const char* p, const char* end) {
   if (is_ascii(*p)) {
     reject();  // a character cut short; the byte (perhaps the line feed) stays
     return p;
+  }
+  if (!decoder_.in_sequence() && is_ideographic_space(p, end)) {
+    take_white_space();
+    return skip_ideographic_spaces(p, end);
   }
   const char32_t c = decoder_.take(static_cast<unsigned char>(*p));
   if (c == Utf8Decoder::invalid || (c != Utf8Decoder::incomplete && !is_white_space(c))) {

@@ -84,6 +84,43 @@ std::string_view write_scaled(bool negative, std::uint64_t scaled, int digits, s
   return std::string_view(first, static_cast<std::size_t>(out - first));
 }
 
+// The digits d1 d2 d3 ... of a scientific text, the point after d1, times
+// 10^exponent.
+struct ShortestDigits {
+  std::string digits;
+  int exponent;
+};
+
+// "-1.25e+02" -> {"125", 2}; nothing when the exponent does not read.
+std::optional<ShortestDigits> split_scientific(std::string_view scientific) {
+  const std::size_t e = scientific.find('e');
+  const std::string_view exponent_text = scientific.substr(e + 1 + (scientific[e + 1] == '+' ? 1 : 0));
+  ShortestDigits shortest{{}, 0};
+  const auto [end, error] =
+      std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), shortest.exponent);
+  if (error != std::errc()) {
+    return std::nullopt;
+  }
+  for (const char c : scientific.substr(0, e)) {
+    if (c != '-' && c != '.') {
+      shortest.digits += c;
+    }
+  }
+  return shortest;
+}
+
+// The digits with the point placed, in plain positional notation.
+std::string positional(const std::string& digits, int exponent) {
+  if (exponent < 0) {
+    return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
+  if (integer_digits >= digits.size()) {
+    return digits + std::string(integer_digits - digits.size(), '0');
+  }
+  return digits.substr(0, integer_digits) + "." + digits.substr(integer_digits);
+}
+
 }  // namespace
 
 std::string format_shortest(double value) {
@@ -98,36 +135,12 @@ std::string format_shortest(double value) {
   if (error != std::errc()) {
     return std::string();  // cannot happen: the buffer covers every finite double
   }
-  const std::string_view scientific(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-  const std::size_t e = scientific.find('e');
-  int exponent = 0;
-  const char* const exponent_text = scientific.data() + e + 1 + (scientific[e + 1] == '+');
-  if (std::from_chars(exponent_text, end, exponent).ec != std::errc()) {
+  const std::optional<ShortestDigits> shortest =
+      split_scientific(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+  if (!shortest) {
     return std::string();  // cannot happen: to_chars wrote the exponent
   }
-  std::string text;
-  std::string digits;
-  for (const char c : scientific.substr(0, e)) {
-    if (c == '-') {
-      text += c;
-    } else if (c != '.') {
-      digits += c;
-    }
-  }
-  // digits is d1 d2 d3 ... with the point after d1, times 10^exponent.
-  if (exponent < 0) {
-    text += "0.";
-    text.append(static_cast<std::size_t>(-exponent - 1), '0');
-    text += digits;
-  } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
-    text += digits;
-    text.append(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
-  } else {
-    text += digits.substr(0, static_cast<std::size_t>(exponent) + 1);
-    text += '.';
-    text += digits.substr(static_cast<std::size_t>(exponent) + 1);
-  }
-  return text;
+  return (std::signbit(value) ? "-" : "") + positional(shortest->digits, shortest->exponent);
 }
 
 std::string_view write_fixed(double value, int digits, std::span<char> room) {

@@ -15,7 +15,8 @@ class StandardStreams {
   // POSIX, the console's input mode on Windows) ...
   StandardStreams();
   // ... and puts back what it changed.
-  ~StandardStreams();
+  // (Not trivial on Windows, where it restores the console's input mode.)
+  ~StandardStreams();  // NOLINT(performance-trivially-destructible)
   StandardStreams(const StandardStreams&) = delete;
   StandardStreams& operator=(const StandardStreams&) = delete;
 
