@@ -22,6 +22,7 @@ using Out = ad::testing::StdOut;
 
 struct Result {
   int status = -1;
+  int signal = 0;  // the signal that ended the program, if one did
   pid_t pid = 0;
   std::string out;
   std::string err;
@@ -106,7 +107,18 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
 #else
   char* argv[] = {program, nullptr};
 #endif
-  EXPECT_EQ(posix_spawn(&result.pid, argv[0], &actions, nullptr, argv, environ), 0);
+  // The program starts as a shell would start it, with SIGPIPE at its default
+  // (this process ignores it): the program must ignore it itself, or a reader
+  // that has gone kills it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t default_signals;
+  sigemptyset(&default_signals);
+  sigaddset(&default_signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &default_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  EXPECT_EQ(posix_spawn(&result.pid, argv[0], &actions, &attributes, argv, environ), 0);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
 
   for (int fd : {in_pipe[0], out_pipe[1], err_pipe[1]}) {
@@ -123,7 +135,8 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
   int wait_status = 0;
   EXPECT_EQ(waitpid(result.pid, &wait_status, 0), result.pid);
   EXPECT_TRUE(WIFEXITED(wait_status));
-  result.status = WEXITSTATUS(wait_status);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
   return result;
 }
 
@@ -133,6 +146,16 @@ TEST(EndToEnd, PipedDialoguesAndUnusualStreamsMatchEveryPlatform) {
     return ad::testing::ProgramRun{result.status, result.out, result.err,
                                    static_cast<std::uint64_t>(result.pid)};
   });
+}
+
+TEST(EndToEnd, ReaderThatHasGoneIsAFatalStopNotADeathBySignal) {
+  const Result result = run_program("273740\n", In::pipe, Out::reader_gone);
+  EXPECT_EQ(result.signal, 0) << "ended by signal " << result.signal << " (SIGPIPE is " << SIGPIPE << ")";
+  EXPECT_EQ(result.status, 101);
+  EXPECT_TRUE(std::regex_match(
+      result.err,
+      ad::testing::fatal_stop_report(result.pid, "failed printing to stdout: Broken pipe \\(os error 32\\)")))
+      << result.err;
 }
 
 TEST(EndToEnd, FullDeviceIsAFatalStop) {

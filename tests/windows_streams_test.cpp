@@ -243,9 +243,10 @@ TEST_F(InjectedCalls, ConsoleLinesArriveInAnyPieces) {
   const auto source = std::make_unique<ad::ConsoleByteSource>(some_handle, fake_calls);
   EXPECT_EQ(drained(*source),
             "  273740\r\n"
-            "\xE3\x80\x80" "300000\xE3\x80\x80\r\n"
+            "\xE3\x80\x80"
+            "300000\xE3\x80\x80\r\n"
             "1\xF0\x9F\x98\x80\r\n"  // U+1F600, joined from two reads
-            "2\xFF\r\n"                // an unpaired surrogate: never UTF-8
+            "2\xFF\r\n"              // an unpaired surrogate: never UTF-8
             "\x1A\r\n"
             "q\r\n|end");
 }

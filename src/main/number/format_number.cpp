@@ -149,14 +149,15 @@ std::string_view write_fixed(double value, int digits, std::span<char> room) {
     if (text.size() > room.size()) {
       return {};
     }
-    return std::string_view(room.data(), static_cast<std::size_t>(std::copy(text.begin(), text.end(), room.data()) - room.data()));
+    std::copy(text.begin(), text.end(), room.data());
+    return std::string_view(room.data(), text.size());
   }
   if (const std::optional<std::uint64_t> scaled = scaled_to_integer(value, digits)) {
     return write_scaled(std::signbit(value), *scaled, digits, room);
   }
   // Exact, ties to even, like printf's %.*f.
-  const auto [end, error] =
-      std::to_chars(room.data(), room.data() + room.size(), value, std::chars_format::fixed, digits < 0 ? 0 : digits);
+  const auto [end, error] = std::to_chars(room.data(), room.data() + room.size(), value,
+                                          std::chars_format::fixed, digits < 0 ? 0 : digits);
   if (error != std::errc()) {
     return {};
   }

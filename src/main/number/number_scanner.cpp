@@ -247,8 +247,8 @@ bool NumberScanner::is_complete() const {
 
 double NumberScanner::value() const {
   if (state_ == State::word) {
-    const double magnitude =
-        word_ == nan_word ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    const double magnitude = word_ == nan_word ? std::numeric_limits<double>::quiet_NaN()
+                                               : std::numeric_limits<double>::infinity();
     return decimal_.negative ? -magnitude : magnitude;
   }
   return decimal_to_double(decimal_, point_ + (exponent_negative_ ? -exponent_ : exponent_));

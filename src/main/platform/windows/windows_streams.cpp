@@ -27,17 +27,24 @@ const WindowsCalls system_calls = {
     .read_file = [](Handle file, void* buffer, unsigned long size, unsigned long* read) -> int {
       return ReadFile(file, buffer, size, read, nullptr);
     },
-    .write_console = [](Handle console, const char16_t* text, unsigned long size, unsigned long* written) -> int {
+    .write_console = [](Handle console, const char16_t* text, unsigned long size,
+                        unsigned long* written) -> int {
       return WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text), size, written, nullptr);
     },
     .write_file = [](Handle file, const void* bytes, unsigned long size, unsigned long* written) -> int {
       return WriteFile(file, bytes, size, written, nullptr);
     },
-    .get_console_mode = [](Handle console, unsigned long* mode) -> int { return GetConsoleMode(console, mode); },
-    .set_console_mode = [](Handle console, unsigned long mode) -> int { return SetConsoleMode(console, mode); },
+    .get_console_mode = [](Handle console, unsigned long* mode) -> int {
+      return GetConsoleMode(console, mode);
+    },
+    .set_console_mode = [](Handle console, unsigned long mode) -> int {
+      return SetConsoleMode(console, mode);
+    },
     .console_output_code_page = []() -> unsigned { return GetConsoleOutputCP(); },
     .file_type = [](Handle file) -> unsigned long { return GetFileType(file); },
-    .peek_pipe = [](Handle pipe) -> int { return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr); },
+    .peek_pipe = [](Handle pipe) -> int {
+      return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr);
+    },
     .last_error = []() -> WindowsError { return GetLastError(); },
     .sleep = [](unsigned long milliseconds) { Sleep(milliseconds); },
 };
