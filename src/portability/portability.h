@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <version>
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 // AD_HAVE_FLOATING_FROM_CHARS is 1 where the C++ library has a floating-point
 // std::from_chars, else 0; the build finds out by compiling a call (see the
@@ -49,3 +53,56 @@ constexpr Product128 multiply_64(std::uint64_t a, std::uint64_t b) {
 }
 
 }  // namespace ad::portability
+
+namespace ad {
+
+// Where in the source an operation is written, for the fatal stop's report:
+// SourceLocation::current() as a default argument is evaluated where the
+// call is. From std::source_location where the C++ library has it; otherwise
+// (clang 14 with libstdc++ 12 or libc++ 14) from the compiler's builtins,
+// which a default argument evaluates at the call site just the same; with
+// neither, the location is unknown.
+#if defined(__cpp_lib_source_location)
+class SourceLocation {
+ public:
+  static constexpr SourceLocation current(std::source_location where = std::source_location::current()) {
+    return SourceLocation(where);
+  }
+  const char* file() const { return where_.file_name(); }
+  unsigned line() const { return where_.line(); }
+  unsigned column() const { return where_.column(); }
+
+ private:
+  constexpr explicit SourceLocation(std::source_location where) : where_(where) {}
+  std::source_location where_;
+};
+#else
+#if defined(__GNUC__) || defined(__clang__)
+#define AD_SOURCE_FILE __builtin_FILE()
+#define AD_SOURCE_LINE __builtin_LINE()
+#define AD_SOURCE_COLUMN __builtin_COLUMN()
+#else
+#define AD_SOURCE_FILE "unknown"
+#define AD_SOURCE_LINE 0u
+#define AD_SOURCE_COLUMN 0u
+#endif
+class SourceLocation {
+ public:
+  static constexpr SourceLocation current(const char* file = AD_SOURCE_FILE, unsigned line = AD_SOURCE_LINE,
+                                          unsigned column = AD_SOURCE_COLUMN) {
+    return SourceLocation(file, line, column);
+  }
+  const char* file() const { return file_; }
+  unsigned line() const { return line_; }
+  unsigned column() const { return column_; }
+
+ private:
+  constexpr SourceLocation(const char* file, unsigned line, unsigned column)
+      : file_(file), line_(line), column_(column) {}
+  const char* file_;
+  unsigned line_;
+  unsigned column_;
+};
+#endif
+
+}  // namespace ad

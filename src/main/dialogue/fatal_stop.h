@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "main/dialogue/source_location.h"
 #include "main/streams/streams.h"
+#include "portability/portability.h"
 
 namespace ad {
 

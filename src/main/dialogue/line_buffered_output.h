@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "main/dialogue/source_location.h"
 #include "main/streams/streams.h"
+#include "portability/portability.h"
 
 namespace ad {
 

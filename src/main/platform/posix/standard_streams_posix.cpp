@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "main/platform/posix/posix_streams.h"
+#include "main/platform/posix/thread_id.h"
 #include "main/platform/standard_streams.h"
 
 namespace ad {
@@ -34,6 +35,6 @@ StandardStreams::~StandardStreams() = default;
 ByteSource& StandardStreams::input() { return streams().input; }
 ByteSink& StandardStreams::output() { return streams().output; }
 ByteSink& StandardStreams::error() { return streams().error; }
-std::uint64_t StandardStreams::thread_id() { return static_cast<std::uint64_t>(gettid()); }
+std::uint64_t StandardStreams::thread_id() { return current_thread_id(); }
 
 }  // namespace ad

@@ -1,0 +1,32 @@
+# The flags of this project's own targets, chosen per compiler, so that each
+# compiler gets only flags it knows (not GoogleTest's: it is built as it
+# comes). Kept in a function of the compiler's id, without generator
+# expressions, so that tests/compiler_flags_test.cmake can ask it what MSVC
+# would get on a machine that has no MSVC.
+#
+# ad_compiler_flags(<CMAKE_CXX_COMPILER_ID> <CMAKE_CXX_COMPILER_FRONTEND_VARIANT>
+#                   <warnings as errors: ON/OFF> <out: compile options>)
+#
+# Every compiler: warnings on; with warnings as errors, errors; floating point
+# evaluated as written, with no contraction into fused multiply-add; sources
+# read as UTF-8. GCC and Clang: pow stays a call into the C library (GCC
+# would turn pow(x, 2.0) into x*x). MSVC: /fp:precise, under which Visual
+# Studio 2022 contracts nothing (only /fp:contract or /fp:fast do), and
+# /utf-8; its static runtime (/MT) is set apart, by CMAKE_MSVC_RUNTIME_LIBRARY.
+function(ad_compiler_flags compiler_id frontend_variant warnings_as_errors out)
+  if(compiler_id STREQUAL "MSVC" OR frontend_variant STREQUAL "MSVC")
+    set(flags /W4 /utf-8 /fp:precise /permissive-)
+    if(warnings_as_errors)
+      list(APPEND flags /WX)
+    endif()
+  elseif(compiler_id MATCHES "^(GNU|Clang|AppleClang)$")
+    set(flags -ffp-contract=off -fno-builtin-pow -Wall -Wextra -Wpedantic)
+    if(warnings_as_errors)
+      list(APPEND flags -Werror)
+    endif()
+  else()
+    message(WARNING "No flags known for the compiler ${compiler_id}: floating point may be contracted")
+    set(flags "")
+  endif()
+  set(${out} ${flags} PARENT_SCOPE)
+endfunction()
