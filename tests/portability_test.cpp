@@ -67,7 +67,8 @@ TEST(Portability, BothProductsAreTheSchoolbookProduct) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     for (std::size_t j = i; j < values.size(); j += 1 + j % 37) {
       const Product128 expected = schoolbook(values[i], values[j]);
-      EXPECT_EQ(ad::portability::multiply_64(values[i], values[j]), expected) << values[i] << " x " << values[j];
+      EXPECT_EQ(ad::portability::multiply_64(values[i], values[j]), expected)
+          << values[i] << " x " << values[j];
       EXPECT_EQ(ad::portability::multiply_64_portable(values[i], values[j]), expected)
           << values[i] << " x " << values[j];
     }
