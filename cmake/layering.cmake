@@ -16,7 +16,8 @@
 
 set(AD_CHECK_INCLUDES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_includes.cmake)
 
-# The libraries that `target` links, directly or through others.
+# The libraries that `target` links, and those that they pass on to whoever
+# links them (PUBLIC or INTERFACE; not what they link PRIVATE).
 function(ad_linked_closure target out)
   set(seen "")
   set(queue ${target})
@@ -28,12 +29,14 @@ function(ad_linked_closure target out)
     list(APPEND seen ${current})
     get_target_property(type ${current} TYPE)
     set(links "")
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    if(current STREQUAL target AND NOT type STREQUAL "INTERFACE_LIBRARY")
       get_target_property(direct ${current} LINK_LIBRARIES)
       if(direct)
         list(APPEND links ${direct})
       endif()
     endif()
+    # A PRIVATE dependency of a static library stands here as $<LINK_ONLY:...>
+    # and is not followed.
     get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
     if(interface)
       list(APPEND links ${interface})
