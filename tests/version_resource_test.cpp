@@ -19,7 +19,9 @@ std::wstring program_path() {
   return folder + L"\\ad-inverse.exe";
 }
 
-std::wstring widen(const char* text) { return std::wstring(text, text + std::char_traits<char>::length(text)); }
+std::wstring widen(const char* text) {
+  return std::wstring(text, text + std::char_traits<char>::length(text));
+}
 
 class VersionResource : public ::testing::Test {
  protected:
@@ -52,7 +54,7 @@ TEST_F(VersionResource, NumbersAreTheProjectVersion) {
   const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
   EXPECT_EQ(info->dwSignature, 0xFEEF04BDu);
   for (const auto& [most, least] : {std::pair{info->dwFileVersionMS, info->dwFileVersionLS},
-                                   std::pair{info->dwProductVersionMS, info->dwProductVersionLS}}) {
+                                    std::pair{info->dwProductVersionMS, info->dwProductVersionLS}}) {
     EXPECT_EQ(HIWORD(most), AD_VERSION_MAJOR);
     EXPECT_EQ(LOWORD(most), AD_VERSION_MINOR);
     EXPECT_EQ(HIWORD(least), AD_VERSION_PATCH);
@@ -79,7 +81,8 @@ TEST(Manifest, RunsAsInvokerOnWindows10And11) {
   const std::string manifest(bytes, SizeofResource(program, resource));
   EXPECT_NE(manifest.find(R"(level="asInvoker")"), std::string::npos) << manifest;
   EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos) << manifest;
-  EXPECT_NE(manifest.find(std::string(R"(version=")") + AD_VERSION + R"(.0")"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(std::string(R"(version=")") + AD_VERSION + R"(.0")"), std::string::npos)
+      << manifest;
   FreeLibrary(program);
 }
 
