@@ -14,7 +14,8 @@ constexpr char ideographic_space[] = "\xE3\x80\x80";
 constexpr std::size_t ideographic_space_size = 3;
 
 bool is_ideographic_space(const char* p, const char* end) {
-  return end - p >= 3 && std::memcmp(p, ideographic_space, ideographic_space_size) == 0;
+  return static_cast<std::size_t>(end - p) >= ideographic_space_size &&
+         std::memcmp(p, ideographic_space, ideographic_space_size) == 0;
 }
 
 // A run of U+3000 taken whole rather than byte by byte through the decoder:

@@ -24,9 +24,9 @@ std::string_view non_finite_text(double value) {
 }
 
 // The fixed form of the values the calculator prints, exact without the
-// general conversion: 5 % of the CPU time of `bench/bench.py throughput`
-// (median of 31 interleaved pairs; 320 instructions per line).
-
+// general conversion (scaled_to_integer, write_scaled): it buys 5 % of the
+// CPU time of `bench/bench.py throughput` (median of 31 interleaved pairs;
+// 320 instructions per line).
 constexpr int scaled_max_digits = 8;
 constexpr std::array<std::uint64_t, scaled_max_digits + 1> integer_powers_of_ten = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
