@@ -199,27 +199,38 @@ bool HandleByteSink::write_console(std::string_view bytes, IoError& error) {
   while (!bytes.empty()) {
     const std::string_view piece = whole_characters(bytes, wide.size());
     bytes.remove_prefix(piece.size());
-    std::u16string_view rest(wide.data(), utf8_to_utf16(piece, wide.data()));
-    while (!rest.empty()) {
-      unsigned long n = 0;
-      if (!calls_.write_console(handle_, rest.data(), clamp_count(rest.size()), &n)) {
-        const WindowsError code = calls_.last_error();
-        if (console_ == ConsoleOutput::maybe && code == ERROR_INVALID_HANDLE) {
-          console_ = ConsoleOutput::no;  // not a console after all: nothing was written
-          return write_file(all, error);
-        }
-        error = windows_error(code);
+    switch (write_console_units(std::u16string_view(wide.data(), utf8_to_utf16(piece, wide.data())), error)) {
+      case ConsoleWrite::written:
+        break;
+      case ConsoleWrite::no_console:
+        return write_file(all, error);  // not a console after all: nothing was written
+      case ConsoleWrite::failed:
         return false;
-      }
-      console_ = ConsoleOutput::yes;
-      if (n == 0) {
-        error = nothing_written();
-        return false;
-      }
-      rest.remove_prefix(std::min<std::size_t>(n, rest.size()));
     }
   }
   return true;
+}
+
+HandleByteSink::ConsoleWrite HandleByteSink::write_console_units(std::u16string_view units, IoError& error) {
+  while (!units.empty()) {
+    unsigned long n = 0;
+    if (!calls_.write_console(handle_, units.data(), clamp_count(units.size()), &n)) {
+      const WindowsError code = calls_.last_error();
+      if (console_ == ConsoleOutput::maybe && code == ERROR_INVALID_HANDLE) {
+        console_ = ConsoleOutput::no;
+        return ConsoleWrite::no_console;
+      }
+      error = windows_error(code);
+      return ConsoleWrite::failed;
+    }
+    console_ = ConsoleOutput::yes;
+    if (n == 0) {
+      error = nothing_written();
+      return ConsoleWrite::failed;
+    }
+    units.remove_prefix(std::min<std::size_t>(n, units.size()));
+  }
+  return ConsoleWrite::written;
 }
 
 bool HandleByteSink::write_file(std::string_view bytes, IoError& error) {

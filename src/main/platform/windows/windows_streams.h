@@ -146,7 +146,14 @@ class HandleByteSink final : public ByteSink {
   bool write(std::string_view bytes, IoError& error) override;
 
  private:
+  enum class ConsoleWrite : unsigned char {
+    written,
+    no_console,  // a maybe that Windows refused as no console, before writing anything
+    failed,      // error holds why
+  };
   bool write_console(std::string_view bytes, IoError& error);
+  // Writes one converted piece with WriteConsoleW.
+  ConsoleWrite write_console_units(std::u16string_view units, IoError& error);
   bool write_file(std::string_view bytes, IoError& error);
 
   Handle handle_;
