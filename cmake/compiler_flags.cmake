@@ -3,7 +3,19 @@
 # comes). Kept in a function of the compiler's id, without generator
 # expressions, so that tests/compiler_flags_test.cmake can ask it what MSVC
 # would get on a machine that has no MSVC.
-#
+
+# ad_compiler_family(<id> <frontend variant> <out>): msvc (MSVC and
+# clang-cl, which read MSVC's options), gnu (GCC and Clang) or other.
+function(ad_compiler_family compiler_id frontend_variant out)
+  if(compiler_id STREQUAL "MSVC" OR frontend_variant STREQUAL "MSVC")
+    set(${out} msvc PARENT_SCOPE)
+  elseif(compiler_id MATCHES "^(GNU|Clang|AppleClang)$")
+    set(${out} gnu PARENT_SCOPE)
+  else()
+    set(${out} other PARENT_SCOPE)
+  endif()
+endfunction()
+
 # ad_compiler_flags(<CMAKE_CXX_COMPILER_ID> <CMAKE_CXX_COMPILER_FRONTEND_VARIANT>
 #                   <warnings as errors: ON/OFF> <out: compile options>)
 #
@@ -14,12 +26,13 @@
 # Studio 2022 contracts nothing (only /fp:contract or /fp:fast do), and
 # /utf-8; its static runtime (/MT) is set apart, by CMAKE_MSVC_RUNTIME_LIBRARY.
 function(ad_compiler_flags compiler_id frontend_variant warnings_as_errors out)
-  if(compiler_id STREQUAL "MSVC" OR frontend_variant STREQUAL "MSVC")
+  ad_compiler_family("${compiler_id}" "${frontend_variant}" family)
+  if(family STREQUAL "msvc")
     set(flags /W4 /utf-8 /fp:precise /permissive-)
     if(warnings_as_errors)
       list(APPEND flags /WX)
     endif()
-  elseif(compiler_id MATCHES "^(GNU|Clang|AppleClang)$")
+  elseif(family STREQUAL "gnu")
     set(flags -ffp-contract=off -fno-builtin-pow -Wall -Wextra -Wpedantic)
     if(warnings_as_errors)
       list(APPEND flags -Werror)

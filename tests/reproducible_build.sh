@@ -22,7 +22,6 @@ for copy in first second-in-a-longer-folder; do
   # The files git tracks, as they are in the working tree.
   (cd "$root" && git ls-files -z | xargs -0 tar -cf -) | tar -xf - -C "$work/$copy"
   (cd "$work/$copy" && cmake --preset "$preset" "${extra[@]}" >/dev/null &&
-    cmake --build --preset "$preset" -j "$(nproc)" --target ad-inverse >/dev/null &&
     cmake --build --preset "$preset" -j "$(nproc)" >/dev/null &&
     cd "$build" && cpack -G "$generator" >/dev/null)
   sums+=("$(cd "$work/$copy/$build" && sha256sum ${artifacts[*]})")

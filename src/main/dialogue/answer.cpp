@@ -13,13 +13,12 @@ std::string_view answer_line(double ad, AnswerText& room) {
   if (!x) {
     return texts::no_solution_line;
   }
-  const std::span<char> text(room);
-  char* const prefix_end = std::copy(texts::answer_prefix.begin(), texts::answer_prefix.end(), text.data());
-  // Room for the line feed stays after the number.
+  std::copy(texts::answer_prefix.begin(), texts::answer_prefix.end(), room.data());
   const std::string_view number =
-      write_fixed(*x, 6, text.subspan(texts::answer_prefix.size(), fixed_text_room(6)));
-  prefix_end[number.size()] = '\n';
-  return std::string_view(text.data(), texts::answer_prefix.size() + number.size() + 1);
+      write_fixed(*x, 6, std::span<char>(room).subspan(texts::answer_prefix.size(), fixed_text_room(6)));
+  const std::size_t size = texts::answer_prefix.size() + number.size();
+  room[size] = '\n';  // AnswerText keeps room for it after the number
+  return std::string_view(room.data(), size + 1);
 }
 
 }  // namespace ad

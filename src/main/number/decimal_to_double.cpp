@@ -26,7 +26,7 @@ constexpr std::size_t exact_integer_digits = 15;
 constexpr std::array<double, 23> exact_powers_of_ten = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::int64_t exact_power_limit = 22;
+constexpr auto exact_power_limit = static_cast<std::int64_t>(exact_powers_of_ten.size()) - 1;
 
 std::optional<double> exact_product(const BoundedDecimal& decimal, std::int64_t exponent) {
   // The value is integer * 10^scale.

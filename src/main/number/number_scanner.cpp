@@ -117,11 +117,7 @@ const char* NumberScanner::take_integer(const char* p, const char* end) {
     state_ = State::fraction;
     return p + 1;
   }
-  if (is_exponent_mark(*p)) {
-    state_ = State::exponent_mark;
-    return p + 1;
-  }
-  return p;
+  return take_exponent_letter(p);
 }
 
 // "." with no digit before it: a digit must follow.
@@ -138,11 +134,16 @@ const char* NumberScanner::take_fraction(const char* p, const char* end) {
   if (is_digit(*p)) {
     return take_mantissa_digits(p, end, false);
   }
-  if (is_exponent_mark(*p)) {
-    state_ = State::exponent_mark;
-    return p + 1;
+  return take_exponent_letter(p);
+}
+
+// "e" or "E", where a whole mantissa may end
+const char* NumberScanner::take_exponent_letter(const char* p) {
+  if (!is_exponent_mark(*p)) {
+    return p;
   }
-  return p;
+  state_ = State::exponent_mark;
+  return p + 1;
 }
 
 // [sign] digits after "e" or "E"

@@ -53,6 +53,7 @@ class NumberScanner {
   const char* take_integer(const char* p, const char* end);
   const char* take_point(const char* p, const char* end);
   const char* take_fraction(const char* p, const char* end);
+  const char* take_exponent_letter(const char* p);
   const char* take_exponent_mark(const char* p, const char* end);
   const char* take_exponent_sign(const char* p, const char* end);
   const char* take_exponent(const char* p, const char* end);
