@@ -1,0 +1,108 @@
+# cmake -DRULES=<target>.cmake -DSOURCE_ROOT=<tree> -P check_opened_headers.cmake
+#
+# Run by the build after a target's sources are compiled and before it is
+# linked (see layering.cmake). RULES sets TARGET, OBJECTS (the target's
+# object files; each has the compiler's dependency file beside it, <object>.d),
+# ALLOWED (the concern folders the target links) and CONCERNS (every concern
+# folder of the project). Fails when a compiled source opened a file of a
+# concern that is not allowed, or a file of src/ that belongs to no concern.
+cmake_minimum_required(VERSION 3.25)
+include(${RULES})
+
+# The files a dependency file names, in order: the object's source first.
+# Make syntax: "object: source header \<newline> header ..."; a space in a
+# path is written "\ ".
+function(read_dependency_file path out)
+  file(READ ${path} text)
+  string(REPLACE "\\\r\n" " " text "${text}")
+  string(REPLACE "\\\n" " " text "${text}")
+  string(REPLACE "\\ " "<space>" text "${text}")
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  # The first rule only (with -MP, empty rules for each header follow it).
+  string(REGEX MATCH "^[^\n]*" rule "${text}")
+  string(FIND "${rule}" ": " colon)
+  if(colon EQUAL -1)
+    message(FATAL_ERROR "Layering: ${path} is not a dependency file")
+  endif()
+  math(EXPR start "${colon} + 2")
+  string(SUBSTRING "${rule}" ${start} -1 prerequisites)
+  string(REGEX MATCHALL "[^ \t\r]+" files "${prerequisites}")
+  set(result "")
+  foreach(file IN LISTS files)
+    string(REPLACE "<space>" " " file "${file}")
+    string(REPLACE "<semicolon>" "\\;" file "${file}")
+    cmake_path(NORMAL_PATH file)
+    list(APPEND result "${file}")
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# The concern folder that holds `file` (the longest that does), or "".
+function(concern_of file out)
+  set(found "")
+  foreach(folder IN LISTS CONCERNS)
+    cmake_path(IS_PREFIX folder "${file}" inside)
+    string(LENGTH "${folder}" length)
+    string(LENGTH "${found}" found_length)
+    if(inside AND length GREATER found_length)
+      set(found ${folder})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# `path` as the reader knows it: relative to the source tree, or relative to
+# src/ for a concern.
+function(shown path base out)
+  cmake_path(IS_PREFIX base "${path}" inside)
+  if(inside)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${base})
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+set(source_folder ${SOURCE_ROOT}/src)
+foreach(object IN LISTS OBJECTS)
+  if(NOT EXISTS ${object}.d)
+    message(FATAL_ERROR "Layering: no dependency file ${object}.d: the compiler did not write one")
+  endif()
+  read_dependency_file(${object}.d opened)
+  list(POP_FRONT opened source)
+  shown("${source}" ${SOURCE_ROOT} source_shown)
+  foreach(file IN LISTS opened)
+    concern_of("${file}" concern)
+    shown("${file}" ${SOURCE_ROOT} file_shown)
+    if(concern)
+      if(concern IN_LIST ALLOWED)
+        continue()
+      endif()
+      shown(${concern} ${source_folder} concern_shown)
+      set(why "(${concern_shown}) in compiling ${source_shown},\n    but does not link the library of ${concern_shown}")
+    else()
+      cmake_path(IS_PREFIX source_folder "${file}" in_source_folder)
+      if(NOT in_source_folder)
+        continue()
+      endif()
+      set(why "in compiling ${source_shown},\n    but it belongs to no library")
+    endif()
+    set(failure "${TARGET} opens ${file_shown} ${why}")
+    if(NOT failure IN_LIST failures)
+      list(APPEND failures "${failure}")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures)
+  set(allowed_shown "")
+  foreach(folder IN LISTS ALLOWED)
+    shown(${folder} ${source_folder} folder_shown)
+    list(APPEND allowed_shown ${folder_shown})
+  endforeach()
+  list(JOIN failures "\n  " text)
+  list(JOIN allowed_shown ", " allowed_text)
+  if(NOT allowed_text)
+    set(allowed_text "(none)")
+  endif()
+  message(FATAL_ERROR "Layering:\n  ${text}\n${TARGET} may open the headers of: ${allowed_text}")
+endif()

@@ -1,0 +1,2 @@
+// A leading "./".
+#include "./main/dialogue/texts.h"

@@ -1,0 +1,2 @@
+// The library itself links the curve: it builds.
+#include "leaky/leaky.h"

@@ -1,0 +1,3 @@
+// What the linked library links PRIVATE: the dialogue links the solver, but
+// does not pass it on.
+#include <inverse/solver.h>

@@ -1,0 +1,2 @@
+// A helper header of the tests that includes the header.
+#include "helper.h"
