@@ -41,7 +41,8 @@ struct WindowsCalls {
   void (*sleep)(unsigned long milliseconds);
 };
 
-// What GetFileType says (FILE_TYPE_DISK, _CHAR, _PIPE, _UNKNOWN).
+// What GetFileType says (FILE_TYPE_DISK, FILE_TYPE_CHAR, FILE_TYPE_PIPE or
+// FILE_TYPE_UNKNOWN).
 enum FileType : unsigned long {
   file_type_unknown = 0,
   file_type_disk = 1,
