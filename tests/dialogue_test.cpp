@@ -29,16 +29,26 @@ struct Transcript {
   int attempts;
 };
 
-Transcript run(ScriptedSource& source, RecordingSink out = {}) {
+Transcript run(ScriptedSource& source, RecordingSink& out) {
   ad::LineReader input(source);
   RecordingSink err;
   const int status = ad::run_dialogue(input, ad::StandardOutput{out}, ad::StandardError{err}, 4711);
   return {status, out.text, err.text, out.writes, out.attempts};
 }
 
-Transcript run(const std::string& input, RecordingSink out = {}) {
+Transcript run(ScriptedSource& source) {
+  RecordingSink out;
+  return run(source, out);
+}
+
+Transcript run(const std::string& input, RecordingSink& out) {
   ScriptedSource source(input);
-  return run(source, std::move(out));
+  return run(source, out);
+}
+
+Transcript run(const std::string& input) {
+  RecordingSink out;
+  return run(input, out);
 }
 
 struct Exchange {

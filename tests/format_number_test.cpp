@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -113,6 +115,26 @@ TEST(FormatFixed, LargestValuesFit) {
   const std::string tenth = format_fixed(0.1, 100);
   EXPECT_EQ(tenth.substr(0, 57), "0.1000000000000000055511151231257827021181583404541015625");
   EXPECT_EQ(tenth.substr(57), std::string(100 - 55, '0'));
+}
+
+// Room too small is the caller's fault: it throws rather than hand back an
+// empty or cut number, and writes nothing past the room.
+TEST(WriteFixed, TooLittleRoomThrowsAndStaysInside) {
+  struct TooSmall {
+    double value;
+    int digits;
+    std::size_t room;
+  };
+  const TooSmall cases[] = {
+      {11.464527, 6, 0}, {11.464527, 6, 1}, {11.464527, 6, 8},  // nothing, the integer, the decimals
+      {-inf, 2, 3},      {1e300, 0, 300},   {0.1, 40, 20},      // inf, a large integer, many decimals
+  };
+  for (const auto& c : cases) {
+    std::string room(c.room + 1, '#');
+    EXPECT_THROW(ad::write_fixed(c.value, c.digits, std::span<char>(room.data(), c.room)), std::logic_error)
+        << c.value << " in " << c.room;
+    EXPECT_EQ(room.back(), '#') << c.value << " in " << c.room;
+  }
 }
 
 }  // namespace

@@ -138,9 +138,10 @@ TEST(LineScanner, LeavesTheNextLineAlone) {
   EXPECT_EQ(bytes, "3");
   EXPECT_FALSE(scanner.scan(bytes).has_value());
   EXPECT_TRUE(scanner.in_line());
-  const ScannedLine last = scanner.finish();  // the end of input ends the last line
+  const ScannedLine last = scanner.meaning();  // the end of input ends the last line
   EXPECT_EQ(last.kind, Kind::number);
   EXPECT_EQ(last.value, 3.0);
+  scanner.reset();
   EXPECT_FALSE(scanner.in_line());
 }
 
@@ -217,7 +218,8 @@ TEST(LineScanner, HugeLinesInBoundedState) {
   EXPECT_EQ(scan_text(scanner, "\n").value, 1.0);
 
   scan_repeated(scanner, std::string_view("\0", 1), many);  // NUL bytes and no line feed
-  EXPECT_EQ(scanner.finish().kind, Kind::not_a_number);
+  EXPECT_EQ(scanner.meaning().kind, Kind::not_a_number);
+  scanner.reset();
 
   scan_piece(scanner, "1e");  // an exponent of many digits
   scan_repeated(scanner, "9", 1000);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "main/number/decimal_to_double.h"
 #include "model/line_model.h"
 
 namespace {
@@ -63,6 +65,45 @@ TEST(ParseNumber, RoundsToNearestTiesToEvenWithEveryDigit) {
   // Long digit strings and leading zeros.
   EXPECT_EQ(parse_number(std::string(5000, '0') + "273740"), 273740.0);
   EXPECT_EQ(parse_number("0." + std::string(400, '0') + "1e401"), 1.0);
+}
+
+// The decimal digits of k * 5^n, schoolbook, least significant first.
+std::string digits_times_power_of_five(std::uint64_t k, int n) {
+  std::string digits;
+  for (; k != 0; k /= 10) {
+    digits += static_cast<char>('0' + k % 10);
+  }
+  for (int i = 0; i < n; ++i) {
+    int carry = 0;
+    for (char& digit : digits) {
+      const int product = (digit - '0') * 5 + carry;
+      digit = static_cast<char>('0' + product % 10);
+      carry = product / 10;
+    }
+    for (; carry != 0; carry /= 10) {
+      digits += static_cast<char>('0' + carry % 10);
+    }
+  }
+  return {digits.rbegin(), digits.rend()};
+}
+
+TEST(ParseNumber, TheLongestMidpointIsDecidedByItsLastDigit) {
+  // (2^54 - 1) * 2^-1075 lies halfway between (2^53 - 1) * 2^-1074 and
+  // 2^-1021, the even one: its decimal digits are those of (2^54 - 1) * 5^1075.
+  const std::string digits = digits_times_power_of_five((std::uint64_t{1} << 54) - 1, 1075);
+  ASSERT_EQ(digits.size(), ad::BoundedDecimal::longest_midpoint_digits);
+  ASSERT_LE(digits.size(), ad::BoundedDecimal::max_digits);
+  const std::string exponent = "e" + std::to_string(static_cast<int>(digits.size()) - 1075);
+  const std::string midpoint = "0." + digits + exponent;
+  const double below = std::ldexp(static_cast<double>((std::uint64_t{1} << 53) - 1), -1074);
+  const double above = std::ldexp(1.0, -1021);
+  ASSERT_EQ(std::nextafter(below, 1.0), above);
+  EXPECT_EQ(parse_number(midpoint), above);  // ties to even
+  EXPECT_EQ(parse_number("0." + digits + std::string(100, '0') + "1" + exponent), above);
+  std::string just_below = digits;
+  just_below.back() = '4';  // the last digit is a 5
+  EXPECT_EQ(parse_number("0." + just_below + std::string(100, '9') + exponent), below);
+  EXPECT_EQ(parse_number("0." + just_below + exponent), below);
 }
 
 TEST(ParseNumber, OutOfRangeBecomesInfinityOrZeroOfTheSameSign) {

@@ -3,7 +3,12 @@
 // digits on every machine.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <system_error>
 #include <version>
 #if defined(__cpp_lib_source_location)
 #include <source_location>
@@ -51,6 +56,42 @@ constexpr Product128 multiply_64(std::uint64_t a, std::uint64_t b) {
   return multiply_64_portable(a, b);
 #endif
 }
+
+// The double nearest to the decimal text [first, last), ties to even, or
+// nothing when the text is not wholly a number; the caller leaves room for
+// one more character at `last`. Out of the doubles' range it gives an
+// infinity when `at_least_one` (the text's magnitude is 1 or more) and zero
+// otherwise.
+#if AD_HAVE_FLOATING_FROM_CHARS
+inline std::optional<double> decimal_text_to_double(char* first, char* last, bool at_least_one) {
+  double value = 0.0;
+  const auto [stop, error] = std::from_chars(first, last, value);
+  if (error == std::errc::result_out_of_range) {
+    // from_chars stores nothing beyond the doubles.
+    return at_least_one ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  if (error != std::errc() || stop != last) {
+    return std::nullopt;
+  }
+  return value;
+}
+#else
+// A C++ library without a floating-point from_chars (libc++ before LLVM 20):
+// the C library's strtod, which is just as exact here. glibc's, musl's,
+// macOS's and FreeBSD's round correctly, ties to even, however many digits
+// come; the program never calls setlocale, so the "C" locale's point is the
+// one strtod reads; and out of range it returns the infinity or the zero (or
+// the subnormal) that the rounding gives, which is the value wanted.
+inline std::optional<double> decimal_text_to_double(char* first, char* last, bool /*at_least_one*/) {
+  *last = '\0';
+  char* stop = nullptr;
+  const double value = std::strtod(first, &stop);
+  if (stop != last) {
+    return std::nullopt;
+  }
+  return value;
+}
+#endif
 
 }  // namespace ad::portability
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "curve/ad_model.h"
@@ -25,11 +24,11 @@ constexpr std::array<SampleCase, 2> sample_cases = {{
     {texts::quadratic_region_header, 10.0, ad_quadratic},
 }};
 
-std::string line(std::string_view label, const std::string& value) {
-  std::string text(label);
-  text += value;
-  text += '\n';
-  return text;
+// A labelled line: the label, the value and a line feed.
+void print_line(LineBufferedOutput& out, std::string_view label, std::string_view value) {
+  out.print(label);
+  out.print(value);
+  out.print("\n");
 }
 
 }  // namespace
@@ -37,18 +36,17 @@ std::string line(std::string_view label, const std::string& value) {
 void print_self_test(LineBufferedOutput& out) {
   for (const SampleCase& sample : sample_cases) {
     out.print("\n");
-    out.print(line(sample.header, ""));
+    out.print(sample.header);
+    out.print("\n");
     const double ad = sample.forward(sample.x);
-    out.print(line(texts::sample_x_label, format_shortest(sample.x)));
-    out.print(line(texts::computed_ad_label, format_fixed(ad, 2)));
+    print_line(out, texts::sample_x_label, format_shortest(sample.x));
+    print_line(out, texts::computed_ad_label, format_fixed(ad, 2));
     // Both sample ADs lie below the quadratic's apex, where solve_x always
-    // answers; a missing answer would print as the no-solution line.
-    if (const std::optional<double> xs = solve_x(ad)) {
-      out.print(line(texts::solved_x_label, format_fixed(*xs, 6)));
-      out.print(line(texts::error_label, format_fixed(std::fabs(*xs - sample.x), 6)));
-    } else {
-      out.print(texts::no_solution_line);
-    }
+    // answers; if it ever did not, value() would throw and the run would
+    // stop with its report rather than print a wrong block.
+    const double xs = solve_x(ad).value();
+    print_line(out, texts::solved_x_label, format_fixed(xs, 6));
+    print_line(out, texts::error_label, format_fixed(std::fabs(xs - sample.x), 6));
   }
 }
 

@@ -9,10 +9,15 @@ LineReader::Result LineReader::read_line() {
     }
     if (at_end_) {
       // A last line without a line feed is still a line.
-      return scanner_.in_line() ? Result{Status::line, scanner_.finish()} : Result{Status::end_of_input, {}};
+      if (!scanner_.in_line()) {
+        return {Status::end_of_input, {}};
+      }
+      const ScannedLine last = scanner_.meaning();
+      scanner_.reset();
+      return {Status::line, last};
     }
     if (!read_block()) {
-      scanner_.finish();  // the partial line is dropped
+      scanner_.reset();  // the partial line is dropped
       return {Status::failed, {}};
     }
   }

@@ -37,7 +37,9 @@ std::optional<ScannedLine> LineScanner::scan(std::string_view& bytes) {
   for (const char* p = first; p != end;) {
     if (*p == '\n' && !decoder_.in_sequence()) {
       bytes.remove_prefix(static_cast<std::size_t>(p + 1 - first));
-      return finish();
+      const ScannedLine line = meaning();
+      reset();
+      return line;
     }
     p = step(p, end);
   }
@@ -122,21 +124,25 @@ void LineScanner::reject() {
   decoder_.reset();
 }
 
-ScannedLine LineScanner::finish() {
-  if (decoder_.in_sequence()) {
-    reject();  // the line ended inside a character
-  }
+ScannedLine LineScanner::meaning() const {
   ScannedLine line;
+  if (decoder_.in_sequence()) {
+    return line;  // the line ended inside a character
+  }
   if (phase_ == Phase::quit) {
     line.kind = ScannedLine::Kind::quit;
   } else if ((phase_ == Phase::number || phase_ == Phase::after_number) && number_.is_complete()) {
     line.kind = ScannedLine::Kind::number;
     line.value = number_.value();
   }
+  return line;
+}
+
+void LineScanner::reset() {
   phase_ = Phase::leading;
   in_line_ = false;
+  decoder_.reset();
   number_.reset();
-  return line;
 }
 
 }  // namespace ad

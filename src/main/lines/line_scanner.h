@@ -41,9 +41,11 @@ class LineScanner {
   std::optional<ScannedLine> scan(std::string_view& bytes);
   // True when bytes of a line have been taken and no line feed has ended it.
   bool in_line() const { return in_line_; }
-  // Ends the line being scanned (at the end of input) and returns what it
-  // means; the scanner is then ready for the next line.
-  ScannedLine finish();
+  // What the bytes taken since the last line ended mean as a whole line (at
+  // the end of input, the last line has no line feed).
+  ScannedLine meaning() const;
+  // Forgets the line being scanned: the next byte begins a new line.
+  void reset();
 
  private:
   enum class Phase : unsigned char {

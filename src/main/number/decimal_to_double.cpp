@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <system_error>
 
-#include "portability/portability.h"  // AD_HAVE_FLOATING_FROM_CHARS
+#include "main/number/internal_fault.h"
+#include "portability/portability.h"  // decimal_text_to_double
 
 namespace ad {
 namespace {
@@ -44,7 +44,7 @@ std::optional<double> exact_product(const BoundedDecimal& decimal, std::int64_t 
 }
 
 // "0.", the kept digits, a "1" for the dropped ones, "e", the exponent (at
-// most 20 characters), and a NUL for strtod.
+// most 20 characters), and one more character for the reader.
 using DecimalText = std::array<char, 2 + BoundedDecimal::max_digits + 1 + 1 + 20 + 1>;
 
 // Writes decimal as "0.<digits>[1]e<exponent>" and returns its end.
@@ -59,34 +59,6 @@ char* write_decimal_text(const BoundedDecimal& decimal, std::int64_t exponent, D
   return std::to_chars(out, text.data() + text.size() - 1, exponent).ptr;
 }
 
-#if AD_HAVE_FLOATING_FROM_CHARS
-// The text's magnitude, through from_chars.
-double text_to_double(const DecimalText& text, const char* end, std::int64_t exponent) {
-  double value = 0.0;
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error == std::errc::result_out_of_range) {
-    // from_chars stores nothing beyond the doubles: above them (a positive
-    // exponent: the value is at least 1) infinity, below them zero.
-    return exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  }
-  if (error != std::errc() || stop != end) {
-    return std::numeric_limits<double>::quiet_NaN();  // cannot happen: the text is well formed
-  }
-  return value;
-}
-#else
-// A C++ library without a floating-point from_chars (libc++ before LLVM 20):
-// the C library's strtod, which is just as exact here. glibc's, musl's,
-// macOS's and FreeBSD's round correctly, ties to even, however many digits
-// come; the program never calls setlocale, so the "C" locale's point is the
-// one strtod reads; and out of range it returns the infinity or the zero (or
-// the subnormal) that the rounding gives, which is the value wanted.
-double text_to_double(DecimalText& text, char* end, std::int64_t /*exponent*/) {
-  *end = '\0';
-  return std::strtod(text.data(), nullptr);
-}
-#endif
-
 double magnitude(const BoundedDecimal& decimal, std::int64_t exponent) {
   if (decimal.count == 0 || exponent <= underflow_exponent) {
     return 0.0;
@@ -99,7 +71,11 @@ double magnitude(const BoundedDecimal& decimal, std::int64_t exponent) {
   }
   DecimalText text;
   char* const end = write_decimal_text(decimal, exponent, text);
-  return text_to_double(text, end, exponent);
+  const std::optional<double> value = portability::decimal_text_to_double(text.data(), end, exponent > 0);
+  if (!value) {
+    internal_fault("decimal_to_double: the decimal text did not read whole");
+  }
+  return *value;
 }
 
 }  // namespace

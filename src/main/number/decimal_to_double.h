@@ -2,10 +2,11 @@
 // conversion to the nearest double.
 //
 // Beyond the 768th significant digit a digit can only matter through whether
-// some non-zero digit follows: every double and every midpoint between two
-// doubles has at most 767 significant digits, so a text that goes on beyond
-// its first max_digits significant digits lies strictly between two values
-// that round alike once one non-zero digit stands for the rest.
+// some non-zero digit follows: every double has at most 767 significant
+// digits and every midpoint between two doubles at most 768 (the most, for
+// one, (2^53 - 1) * 2^-1075), so a text that goes on beyond its first
+// max_digits significant digits lies strictly between the same two midpoints
+// as its kept digits followed by one non-zero digit standing for the rest.
 #pragma once
 
 #include <array>
@@ -15,7 +16,11 @@
 namespace ad {
 
 struct BoundedDecimal {
+  // The most significant digits of a midpoint between two doubles; the
+  // number tests compute it.
+  static constexpr std::size_t longest_midpoint_digits = 768;
   static constexpr std::size_t max_digits = 800;
+  static_assert(max_digits >= longest_midpoint_digits);
 
   bool negative = false;
   // How many significant digits were kept, the first of them not '0'; 0 when

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "main/number/internal_fault.h"
 #include "portability/portability.h"
 
 namespace ad {
@@ -63,12 +64,12 @@ std::string_view write_scaled(bool negative, std::uint64_t scaled, int digits, s
   char* const first = room.data();
   char* const last = first + room.size();
   if (room.empty()) {
-    return {};
+    internal_fault("write_fixed: no room for the fixed form");
   }
   char* out = negative ? std::copy_n("-", 1, first) : first;
   const auto integer = std::to_chars(out, last, scaled / unit);
   if (integer.ec != std::errc()) {
-    return {};
+    internal_fault("write_fixed: no room for the integer digits");
   }
   out = integer.ptr;
   if (digits > 0) {
@@ -76,7 +77,7 @@ std::string_view write_scaled(bool negative, std::uint64_t scaled, int digits, s
     // included; the "1" becomes the point.
     const auto fraction = std::to_chars(out, last, unit + scaled % unit);
     if (fraction.ec != std::errc()) {
-      return {};
+      internal_fault("write_fixed: no room for the decimals");
     }
     *out = '.';
     out = fraction.ptr;
@@ -133,12 +134,12 @@ std::string format_shortest(double value) {
   const auto [end, error] =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
   if (error != std::errc()) {
-    return std::string();  // cannot happen: the buffer covers every finite double
+    internal_fault("format_shortest: to_chars found no room for a finite double");
   }
   const std::optional<ShortestDigits> shortest =
       split_scientific(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
   if (!shortest) {
-    return std::string();  // cannot happen: to_chars wrote the exponent
+    internal_fault("format_shortest: to_chars wrote no exponent");
   }
   return (std::signbit(value) ? "-" : "") + positional(shortest->digits, shortest->exponent);
 }
@@ -147,7 +148,7 @@ std::string_view write_fixed(double value, int digits, std::span<char> room) {
   if (!std::isfinite(value)) {
     const std::string_view text = non_finite_text(value);
     if (text.size() > room.size()) {
-      return {};
+      internal_fault("write_fixed: no room for inf or NaN");
     }
     std::copy(text.begin(), text.end(), room.data());
     return std::string_view(room.data(), text.size());
@@ -159,7 +160,7 @@ std::string_view write_fixed(double value, int digits, std::span<char> room) {
   const auto [end, error] = std::to_chars(room.data(), room.data() + room.size(), value,
                                           std::chars_format::fixed, digits < 0 ? 0 : digits);
   if (error != std::errc()) {
-    return {};
+    internal_fault("write_fixed: no room for the fixed form");
   }
   return std::string_view(room.data(), static_cast<std::size_t>(end - room.data()));
 }

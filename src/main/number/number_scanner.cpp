@@ -57,39 +57,39 @@ std::size_t NumberScanner::take(std::string_view text) {
 const char* NumberScanner::step(const char* p, const char* end) {
   switch (state_) {
     case State::start:
-      return take_start(p, end);
+      return take_sign(p, end);
     case State::sign:
-      return take_after_sign(p, end);
+      return take_mantissa_or_word(p, end);
     case State::integer:
-      return take_integer(p, end);
+      return take_integer_digits(p, end);
     case State::point:
-      return take_point(p, end);
+      return take_digit_after_point(p, end);
     case State::fraction:
-      return take_fraction(p, end);
+      return take_fraction_digits(p, end);
     case State::exponent_mark:
-      return take_exponent_mark(p, end);
-    case State::exponent_sign:
       return take_exponent_sign(p, end);
+    case State::exponent_sign:
+      return take_first_exponent_digit(p, end);
     case State::exponent:
-      return take_exponent(p, end);
+      return take_exponent_digits(p, end);
     case State::word:
-      return take_word(p, end);
+      return take_word_letters(p, end);
   }
   return p;
 }
 
 // [sign]
-const char* NumberScanner::take_start(const char* p, const char* end) {
+const char* NumberScanner::take_sign(const char* p, const char* end) {
   if (is_sign(*p)) {
     decimal_.negative = *p == '-';
     state_ = State::sign;
     return p + 1;
   }
-  return take_after_sign(p, end);
+  return take_mantissa_or_word(p, end);
 }
 
 // word | digits ... | "." digits
-const char* NumberScanner::take_after_sign(const char* p, const char* end) {
+const char* NumberScanner::take_mantissa_or_word(const char* p, const char* end) {
   if (*p == '.') {
     state_ = State::point;
     return p + 1;
@@ -109,7 +109,7 @@ const char* NumberScanner::take_after_sign(const char* p, const char* end) {
 }
 
 // digits ["." [digits]] [exponent]
-const char* NumberScanner::take_integer(const char* p, const char* end) {
+const char* NumberScanner::take_integer_digits(const char* p, const char* end) {
   if (is_digit(*p)) {
     return take_mantissa_digits(p, end, true);
   }
@@ -121,7 +121,7 @@ const char* NumberScanner::take_integer(const char* p, const char* end) {
 }
 
 // "." with no digit before it: a digit must follow.
-const char* NumberScanner::take_point(const char* p, const char* end) {
+const char* NumberScanner::take_digit_after_point(const char* p, const char* end) {
   if (!is_digit(*p)) {
     return p;
   }
@@ -130,7 +130,7 @@ const char* NumberScanner::take_point(const char* p, const char* end) {
 }
 
 // [digits] [exponent] after the point
-const char* NumberScanner::take_fraction(const char* p, const char* end) {
+const char* NumberScanner::take_fraction_digits(const char* p, const char* end) {
   if (is_digit(*p)) {
     return take_mantissa_digits(p, end, false);
   }
@@ -147,26 +147,26 @@ const char* NumberScanner::take_exponent_letter(const char* p) {
 }
 
 // [sign] digits after "e" or "E"
-const char* NumberScanner::take_exponent_mark(const char* p, const char* end) {
+const char* NumberScanner::take_exponent_sign(const char* p, const char* end) {
   if (is_sign(*p)) {
     exponent_negative_ = *p == '-';
     state_ = State::exponent_sign;
     return p + 1;
   }
-  return take_exponent_sign(p, end);
+  return take_first_exponent_digit(p, end);
 }
 
 // the exponent's first digit
-const char* NumberScanner::take_exponent_sign(const char* p, const char* end) {
+const char* NumberScanner::take_first_exponent_digit(const char* p, const char* end) {
   if (!is_digit(*p)) {
     return p;
   }
   state_ = State::exponent;
-  return take_exponent(p, end);
+  return take_exponent_digits(p, end);
 }
 
 // the exponent's digits, saturated: far beyond any double's range either way
-const char* NumberScanner::take_exponent(const char* p, const char* end) {
+const char* NumberScanner::take_exponent_digits(const char* p, const char* end) {
   for (; p != end && is_digit(*p) && exponent_ < exponent_limit; ++p) {
     exponent_ = exponent_ * 10 + (*p - '0');
   }
@@ -174,7 +174,7 @@ const char* NumberScanner::take_exponent(const char* p, const char* end) {
 }
 
 // the rest of "inf", "infinity" or "nan", in any case
-const char* NumberScanner::take_word(const char* p, const char* end) {
+const char* NumberScanner::take_word_letters(const char* p, const char* end) {
   while (p != end && word_length_ < word_.size() && to_lower_ascii(*p) == word_[word_length_]) {
     ++word_length_;
     ++p;

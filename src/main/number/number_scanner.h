@@ -46,18 +46,29 @@ class NumberScanner {
 
   // Each step is given at least one character. It takes what its state
   // accepts from the front, moving to the next state, and returns where it
-  // stopped: p itself when the character cannot continue the number.
+  // stopped: p itself when the character cannot continue the number. A state
+  // is named after what has been taken, its step after what it takes:
+  //
+  //   start          take_sign                  [sign], else as after it
+  //   sign           take_mantissa_or_word      ".", a digit or a word's first letter
+  //   integer        take_integer_digits        digits, ".", or the exponent's letter
+  //   point          take_digit_after_point     the digit that ".5" needs
+  //   fraction       take_fraction_digits       digits, or the exponent's letter
+  //   exponent_mark  take_exponent_sign         [sign], else as after it
+  //   exponent_sign  take_first_exponent_digit  the digit an exponent needs
+  //   exponent       take_exponent_digits       digits
+  //   word           take_word_letters          the rest of the word
   const char* step(const char* p, const char* end);
-  const char* take_start(const char* p, const char* end);
-  const char* take_after_sign(const char* p, const char* end);
-  const char* take_integer(const char* p, const char* end);
-  const char* take_point(const char* p, const char* end);
-  const char* take_fraction(const char* p, const char* end);
+  const char* take_sign(const char* p, const char* end);
+  const char* take_mantissa_or_word(const char* p, const char* end);
+  const char* take_integer_digits(const char* p, const char* end);
+  const char* take_digit_after_point(const char* p, const char* end);
+  const char* take_fraction_digits(const char* p, const char* end);
   const char* take_exponent_letter(const char* p);
-  const char* take_exponent_mark(const char* p, const char* end);
   const char* take_exponent_sign(const char* p, const char* end);
-  const char* take_exponent(const char* p, const char* end);
-  const char* take_word(const char* p, const char* end);
+  const char* take_first_exponent_digit(const char* p, const char* end);
+  const char* take_exponent_digits(const char* p, const char* end);
+  const char* take_word_letters(const char* p, const char* end);
 
   // Digits of the mantissa: leading zeros, the kept digits, the dropped ones.
   const char* take_mantissa_digits(const char* p, const char* end, bool integer_part);

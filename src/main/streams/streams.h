@@ -35,6 +35,9 @@ class ByteSource {
     IoError error;         // when status is failed
   };
 
+  ByteSource() = default;
+  ByteSource(const ByteSource&) = delete;
+  ByteSource& operator=(const ByteSource&) = delete;
   virtual ~ByteSource() = default;
   // Reads at least one byte into buffer, or tells why none came. End of
   // input includes a missing standard input.
@@ -44,6 +47,9 @@ class ByteSource {
 // Standard output or standard error, unbuffered.
 class ByteSink {
  public:
+  ByteSink() = default;
+  ByteSink(const ByteSink&) = delete;
+  ByteSink& operator=(const ByteSink&) = delete;
   virtual ~ByteSink() = default;
   // Writes all of bytes. A stream that does not exist takes everything and
   // drops it; any other failure returns false and stores the error.
