@@ -99,6 +99,9 @@ TEST(FormatFixed, RoundsTheExactBinaryValueTiesToEven) {
       {inf, 6, "inf"},
       {-inf, 2, "-inf"},
       {nan, 6, "NaN"},
+      {-0.001, 2, "-0.00"},  // negative, rounded to zero: the sign stays
+      {-0.004999, 2, "-0.00"},
+      {-1e-300, 6, "-0.000000"},
       {-nan, 2, "NaN"},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -125,6 +126,32 @@ TEST(LineScanner, EveryLineWhereverItsPiecesSplit) {
       const ScannedLine line = scan_in_pieces(scanner, c.line, piece);
       EXPECT_TRUE(same(line, c)) << ::testing::PrintToString(std::string(c.line)) << " in pieces of " << piece
                                  << ": kind " << static_cast<int>(line.kind) << ", value " << line.value;
+    }
+  }
+}
+
+// Runs of zeros at and around eight, where a number begins, inside it and
+// where its dropped digits begin, split at every point: against strtod.
+TEST(LineScanner, ZeroRunsSplitAnywhereAgreeWithStrtod) {
+  const std::string midpoint = "1.00000000000000011102230246251565404236316680908203125";
+  const std::string to_dropped = midpoint + std::string(800 - 55, '0');
+  LineScanner scanner;
+  for (const std::size_t run : {7, 8, 9, 16}) {
+    const std::string zeros(run, '0');
+    for (const std::string& text :
+         {zeros + "1", "0." + zeros + "1", "1" + zeros + "2", to_dropped + zeros + "1", to_dropped + zeros}) {
+      const double expected = std::strtod(text.c_str(), nullptr);
+      const std::size_t from = text.size() > 100 ? text.size() - 40 : 1;  // splits among the zeros
+      for (std::size_t first = from; first < text.size(); ++first) {
+        std::string_view head = std::string_view(text).substr(0, first);
+        ASSERT_FALSE(scanner.scan(head).has_value());
+        const std::string rest = text.substr(first) + "\n";
+        std::string_view tail = rest;
+        const auto line = scanner.scan(tail);
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->kind, Kind::number) << text << " split at " << first;
+        EXPECT_EQ(line->value, expected) << text << " split at " << first;
+      }
     }
   }
 }

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/number/decimal_to_double.h"
 #include "model/line_model.h"
@@ -104,6 +106,41 @@ TEST(ParseNumber, TheLongestMidpointIsDecidedByItsLastDigit) {
   just_below.back() = '4';  // the last digit is a 5
   EXPECT_EQ(parse_number("0." + just_below + std::string(100, '9') + exponent), below);
   EXPECT_EQ(parse_number("0." + just_below + exponent), below);
+}
+
+// Runs of zeros that end just before, at and just after a multiple of eight,
+// where a number begins and where its dropped digits begin, and short
+// numbers at the edges of exact double arithmetic (15 and 16 digits, powers
+// of ten to 10^22 and beyond): each against the C library's strtod.
+std::vector<std::string> zero_runs_and_exact_edges() {
+  // 1 followed by 54 digits is the midpoint between 1 and the next double;
+  // zeros up to the 800th digit, and beyond it the dropped digits begin.
+  const std::string midpoint = "1.00000000000000011102230246251565404236316680908203125";
+  const std::string to_dropped = midpoint + std::string(800 - 55, '0');
+  std::vector<std::string> texts;
+  for (const std::size_t run : {1, 7, 8, 9, 15, 16, 17}) {
+    const std::string zeros(run, '0');
+    for (const std::string& text :
+         {zeros + "1", zeros + ".25", "0." + zeros + "1", "." + zeros + "3", "1" + zeros, "1" + zeros + ".5",
+          "-" + zeros + "7e-3", to_dropped + zeros + "1", to_dropped + zeros, "9" + zeros + "1e5"}) {
+      texts.push_back(text);
+    }
+  }
+  for (const char* text : {"123456789012345", "999999999999999e22", "123456789012345e-22", "1234567890123456",
+                           "9007199254740993", "9514242627359937e-22", "69977848286370165e15",
+                           "6804755971877604743e22", "433705472472253e-23", "671640485196889e-23",
+                           "999999999999999e23", "1e22", "1e23", "1e-22", "1e-23", "3.0000000000000003e22"}) {
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+TEST(ParseNumber, ZeroRunsAndExactArithmeticEdgesAgreeWithStrtod) {
+  for (const std::string& text : zero_runs_and_exact_edges()) {
+    const auto value = parse_number(text);
+    ASSERT_TRUE(value.has_value()) << text;
+    EXPECT_EQ(*value, std::strtod(text.c_str(), nullptr)) << text;
+  }
 }
 
 TEST(ParseNumber, OutOfRangeBecomesInfinityOrZeroOfTheSameSign) {

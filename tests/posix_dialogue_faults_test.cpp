@@ -26,13 +26,14 @@ struct Plan {
   std::size_t read_size = 7;
   int at = -1;           // index of the faulty call among reads or writes
   bool on_write = true;  // which kind of call
-  int error = 0;         // errno of the fault; 0 for a short write
+  int error = 0;         // errno of the fault; 0 for a short write, write_nothing for a write of 0 bytes
   bool sticky = false;   // every later call of that kind fails too
   int reads = 0;
   int writes = 0;
   std::string output;
 };
 Plan plan;
+constexpr int write_nothing = -1;
 
 bool faulty(int index) { return index == plan.at || (plan.sticky && plan.at >= 0 && index > plan.at); }
 
@@ -51,6 +52,9 @@ ssize_t read(int, void* buffer, size_t size) {
 ssize_t write(int, const void* buffer, size_t size) {
   const int index = plan.writes++;
   if (plan.on_write && faulty(index)) {
+    if (plan.error == write_nothing) {  // took nothing and says no error
+      return 0;
+    }
     if (plan.error == 0 && size > 1) {  // a short write: half of it goes out
       plan.output.append(static_cast<const char*>(buffer), size / 2);
       return static_cast<ssize_t>(size / 2);
@@ -146,7 +150,9 @@ TEST(DialogueFaults, FailedWriteIsAFatalStopWherever) {
        {Case{EPIPE, "failed printing to stdout: Broken pipe (os error 32)\n",
              "flushing stdout returned an error: code 32, category system: Broken pipe\n"},
         Case{ENOSPC, "failed printing to stdout: No space left on device (os error 28)\n",
-             "flushing stdout returned an error: code 28, category system: No space left on device\n"}}) {
+             "flushing stdout returned an error: code 28, category system: No space left on device\n"},
+        Case{write_nothing, "failed printing to stdout: failed to write whole buffer (os error 0)\n",
+             "flushing stdout returned an error: code 0, category system: failed to write whole buffer\n"}}) {
     for (int at = 0; at < clean.writes; ++at) {
       const DialogueResult result = run(fault_at(Call::write, at, c.error, true));
       EXPECT_EQ(result.status, 101) << c.printing << " at write " << at;

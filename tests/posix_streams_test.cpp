@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "fake_streams.h"
 
@@ -26,9 +27,11 @@ struct Outcome {
 
 struct Script {
   std::deque<Outcome> outcomes;
-  std::string input;    // what reads deliver
-  std::string written;  // what writes took
-  int polls = 0;
+  std::string input;                  // what reads deliver
+  std::string written;                // what writes took
+  std::deque<Outcome> poll_outcomes;  // what polls return; ready once they run out
+  std::vector<pollfd> polls;          // what each poll was asked, and how many entries it was given
+  std::vector<nfds_t> poll_counts;
   bool descriptor_open = false;  // what fcntl(F_GETFD) says after an EBADF
 };
 Script script;
@@ -58,9 +61,25 @@ ssize_t fake_write(int, const void* buffer, size_t size) {
   return static_cast<ssize_t>(n);
 }
 
-int fake_poll(pollfd*, nfds_t, int) {
-  ++script.polls;
-  return 1;
+int fake_poll(pollfd* entries, nfds_t count, int) {
+  script.polls.push_back(entries[0]);
+  script.poll_counts.push_back(count);
+  if (script.poll_outcomes.empty()) {
+    return 1;
+  }
+  const Outcome outcome = script.poll_outcomes.front();
+  script.poll_outcomes.pop_front();
+  errno = outcome.error;
+  return outcome.bytes < 0 ? -1 : 1;
+}
+
+// Every poll waited for one descriptor, fd, for `events`.
+void expect_polls_of(int fd, short events) {
+  for (std::size_t i = 0; i < script.polls.size(); ++i) {
+    EXPECT_EQ(script.poll_counts[i], 1u) << "poll " << i << " was given more than its one entry";
+    EXPECT_EQ(script.polls[i].fd, fd) << "poll " << i;
+    EXPECT_EQ(script.polls[i].events, events) << "poll " << i;
+  }
 }
 
 int fake_descriptor_flags(int) {
@@ -76,7 +95,10 @@ constexpr PosixCalls fake_calls{fake_read, fake_write, fake_poll, fake_descripto
 class PosixStreams : public ::testing::Test {
  protected:
   void SetUp() override { script = {}; }
-  void TearDown() override { EXPECT_TRUE(script.outcomes.empty()) << "unused outcomes"; }
+  void TearDown() override {
+    EXPECT_TRUE(script.outcomes.empty()) << "unused outcomes";
+    EXPECT_TRUE(script.poll_outcomes.empty()) << "unused poll outcomes";
+  }
 };
 
 TEST_F(PosixStreams, ReadRetriesInterruptionsAndWaitsWhenNothingIsReady) {
@@ -87,7 +109,8 @@ TEST_F(PosixStreams, ReadRetriesInterruptionsAndWaitsWhenNothingIsReady) {
   const auto block = source.read(buffer);
   EXPECT_EQ(block.status, ad::ByteSource::Status::data);
   EXPECT_EQ(std::string(buffer, block.size), "273740\n");
-  EXPECT_EQ(script.polls, 1);
+  EXPECT_EQ(script.polls.size(), 1u);
+  expect_polls_of(0, POLLIN);
 }
 
 TEST_F(PosixStreams, ReadEndsAtZeroBytesAndWithoutADescriptor) {
@@ -128,7 +151,38 @@ TEST_F(PosixStreams, WriteContinuesShortWritesAndRetries) {
   ad::IoError error;
   EXPECT_TRUE(sink.write("  x = 10.000000\n", error));
   EXPECT_EQ(script.written, "  x = 10.000000\n");
-  EXPECT_EQ(script.polls, 2);
+  EXPECT_EQ(script.polls.size(), 2u);
+  expect_polls_of(1, POLLOUT);
+}
+
+// A wait that a signal interrupts is waited again; any other failure of the
+// wait is the write's or the read's failure, not a wait for ever.
+TEST_F(PosixStreams, InterruptedWaitsAreWaitedAgainAndFailedWaitsFail) {
+  script.outcomes = {{-1, EAGAIN}, {100}};
+  script.poll_outcomes = {{-1, EINTR}, {-1, EINTR}};
+  FdByteSink sink(1, fake_calls);
+  ad::IoError error;
+  EXPECT_TRUE(sink.write("AD > ", error));
+  EXPECT_EQ(script.written, "AD > ");
+  EXPECT_EQ(script.polls.size(), 3u);
+
+  script = {};
+  script.outcomes = {{-1, EAGAIN}};
+  script.poll_outcomes = {{-1, ENOMEM}};
+  EXPECT_FALSE(sink.write("AD > ", error));
+  EXPECT_EQ(error.code, ENOMEM);
+  EXPECT_EQ(script.polls.size(), 1u);
+
+  script = {};
+  script.outcomes = {{-1, EWOULDBLOCK}};
+  script.poll_outcomes = {{-1, EINTR}, {-1, EINVAL}};
+  FdByteSource source(0, fake_calls);
+  char buffer[8];
+  const auto block = source.read(buffer);
+  EXPECT_EQ(block.status, ad::ByteSource::Status::failed);
+  EXPECT_EQ(block.error.code, EINVAL);
+  EXPECT_EQ(script.polls.size(), 2u);
+  expect_polls_of(0, POLLIN);
 }
 
 TEST_F(PosixStreams, WriteWithoutADescriptorDropsSilently) {

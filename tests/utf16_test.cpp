@@ -28,6 +28,29 @@ TEST(Utf16ToUtf8, ConvertsEveryLengthOfCharacter) {
             "AD \xE5\x8F\x8D\xE8\xA7\xA3 x \xC3\xA9\xE3\x80\x80\xF0\x9F\x98\x80\r\n");
 }
 
+// Every bit of every length of character, odd and even: the compiler's own
+// UTF-16 and UTF-8 encodings of the same literal are the oracle.
+struct EncodedCharacter {
+  std::u16string utf16;
+  std::string utf8;
+};
+const EncodedCharacter characters[] = {
+    {u"\u0001", "\u0001"},         {u"\u007F", "\u007F"},         {u"\u0080", "\u0080"},
+    {u"\u07FF", "\u07FF"},         {u"\u0801", "\u0801"},         {u"\u5555", "\u5555"},
+    {u"\uAAAA", "\uAAAA"},         {u"\uFFFD", "\uFFFD"},         {u"\U00010001", "\U00010001"},
+    {u"\U0001F601", "\U0001F601"}, {u"\U0001F63F", "\U0001F63F"}, {u"\U00055555", "\U00055555"},
+    {u"\U000AAAAA", "\U000AAAAA"}, {u"\U0010FFFF", "\U0010FFFF"},
+};
+
+TEST(Utf16ToUtf8, EveryBitOfEveryLength) {
+  for (const EncodedCharacter& c : characters) {
+    EXPECT_EQ(convert({c.utf16}), c.utf8) << c.utf8;
+    std::u16string out(c.utf8.size(), u'\0');
+    out.resize(ad::utf8_to_utf16(c.utf8, out.data()));
+    EXPECT_EQ(out, c.utf16) << c.utf8;
+  }
+}
+
 TEST(Utf16ToUtf8, SurrogatePairSplitBetweenReadsJoinsUp) {
   // U+1F600 is D83D DE00; a numeric escape in a u"" literal is one code unit.
   EXPECT_EQ(convert({u"1\xD83D",
