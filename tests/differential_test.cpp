@@ -31,10 +31,14 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// AD_DIFFERENTIAL_SCALE=F multiplies every count by F (20 for a nightly run,
-// a fraction under an emulator); at least one case each.
+// AD_DIFFERENTIAL_SCALE=F multiplies every count by F (20 for a nightly run);
+// without it, the build's AD_DIFFERENTIAL_DEFAULT_SCALE does (a fraction
+// under an emulator); at least one case each.
 std::size_t scaled(std::size_t count) {
   const char* scale = std::getenv("AD_DIFFERENTIAL_SCALE");
+  if (scale == nullptr) {
+    scale = std::getenv("AD_DIFFERENTIAL_DEFAULT_SCALE");
+  }
   const double factor = scale != nullptr ? std::strtod(scale, nullptr) : 1.0;
   const double scaled_count = static_cast<double>(count) * (factor > 0 ? factor : 1.0);
   return scaled_count < 1.0 ? 1 : static_cast<std::size_t>(scaled_count);

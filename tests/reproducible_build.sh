@@ -2,14 +2,14 @@
 # Builds the program and its package twice, from two copies of the sources in
 # two folders, with SOURCE_DATE_EPOCH at the last commit's time, and compares
 # the checksums: the same sources must give the same bytes.
-#   tests/reproducible_build.sh linux     the program preset: build/ad-inverse and the .deb
+#   tests/reproducible_build.sh linux     the program preset: build-program/ad-inverse and the .deb
 #   tests/reproducible_build.sh windows   the windows preset: ad-inverse.exe and the .zip
 set -euo pipefail
 kind=${1:-linux}
 root=$(cd "$(dirname "$0")/.." && pwd)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 case "$kind" in
-  linux) preset=program build=build artifacts=(ad-inverse '*.deb') generator=DEB extra=() ;;
+  linux) preset=program build=build-program artifacts=(ad-inverse '*.deb') generator=DEB extra=() ;;
   windows) preset=windows build=build-windows artifacts=(ad-inverse.exe '*.zip') generator=ZIP
     extra=(-DBUILD_TESTING=OFF) ;;
   *) echo "usage: $0 linux|windows" >&2; exit 2 ;;

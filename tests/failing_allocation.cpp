@@ -1,0 +1,78 @@
+// Linked into a test build of the program only: the global allocation
+// functions, replaced so that a test can fail any one allocation of a whole
+// session, as memory running out would.
+//
+//   AD_FAIL_ALLOCATION=<n>      the n-th allocation (from 1) fails: the
+//                               throwing forms throw std::bad_alloc, the
+//                               nothrow forms return null
+//   AD_ALLOCATION_COUNT=<file>  at exit, the number of allocations made is
+//                               written to file
+//
+// Aligned forms are left to the library: nothing here asks for them.
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+class AllocationWalk {
+ public:
+  AllocationWalk() {
+    if (const char* failing = std::getenv("AD_FAIL_ALLOCATION")) {
+      failing_ = std::strtoul(failing, nullptr, 10);
+    }
+    count_file_ = std::getenv("AD_ALLOCATION_COUNT");
+  }
+  AllocationWalk(const AllocationWalk&) = delete;
+  AllocationWalk& operator=(const AllocationWalk&) = delete;
+  ~AllocationWalk() {
+    if (count_file_ == nullptr) {
+      return;
+    }
+    if (std::FILE* file = std::fopen(count_file_, "w")) {
+      std::fprintf(file, "%lu\n", count_);
+      std::fclose(file);
+    }
+  }
+
+  // Counts one allocation; false when it is the one to fail.
+  bool allow() { return ++count_ != failing_; }
+
+ private:
+  unsigned long failing_ = 0;  // 0: none fails
+  unsigned long count_ = 0;
+  const char* count_file_ = nullptr;
+};
+
+AllocationWalk& walk() {
+  static AllocationWalk instance;
+  return instance;
+}
+
+void* allocate(std::size_t size) noexcept {
+  if (!walk().allow()) {
+    return nullptr;
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* allocate_or_throw(std::size_t size) {
+  void* const memory = allocate(size);
+  if (memory == nullptr) {
+    throw std::bad_alloc();
+  }
+  return memory;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate_or_throw(size); }
+void* operator new[](std::size_t size) { return allocate_or_throw(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
