@@ -4,7 +4,6 @@
 #include <charconv>
 #include <limits>
 #include <optional>
-#include <system_error>
 
 #include "main/number/internal_fault.h"
 #include "portability/portability.h"  // decimal_text_to_double

@@ -24,9 +24,9 @@ std::string format_fixed(double value, int digits);
 constexpr std::size_t fixed_text_room(int digits) { return 1 + 309 + 1 + static_cast<std::size_t>(digits); }
 
 // The same fixed form written into room, without allocating; returns the
-// text. Room of fixed_text_room(digits) always suffices; with less, it
-// throws std::logic_error (a fault of the caller's) and what does not fit is
-// not written.
+// text. Room of fixed_text_room(digits) always suffices; room too small for
+// the text throws std::logic_error (a fault of the caller's), and nothing is
+// written beyond the room.
 std::string_view write_fixed(double value, int digits, std::span<char> room);
 
 }  // namespace ad
