@@ -1,2 +1,0 @@
-// Angle brackets, in a library.
-#include <main/dialogue/texts.h>

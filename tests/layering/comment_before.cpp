@@ -1,2 +1,0 @@
-// A comment before the directive.
-/**/ #include "main/dialogue/texts.h"

@@ -1,4 +1,0 @@
-// A comment between the directive and its header.
-// clang-format off
-#include/**/"main/dialogue/texts.h"
-// clang-format on

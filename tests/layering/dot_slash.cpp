@@ -1,2 +1,0 @@
-// A leading "./".
-#include "./main/dialogue/texts.h"

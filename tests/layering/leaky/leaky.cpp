@@ -1,2 +1,0 @@
-// The library itself links the curve: it builds.
-#include "leaky/leaky.h"

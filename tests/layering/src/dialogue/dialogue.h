@@ -1,0 +1,5 @@
+#pragma once
+#include "reader/reader.h"
+namespace dialogue {
+int answer();
+}

@@ -1,0 +1,1 @@
+#include "leaky/leaky.h"

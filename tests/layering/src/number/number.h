@@ -1,0 +1,4 @@
+#pragma once
+namespace number {
+constexpr int digits = 17;
+}

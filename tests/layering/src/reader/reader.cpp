@@ -1,0 +1,3 @@
+#include "reader/reader.h"
+
+int reader::width() { return number::digits; }

@@ -1,0 +1,5 @@
+#pragma once
+#include "number/number.h"
+namespace reader {
+int width();
+}

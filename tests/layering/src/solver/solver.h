@@ -1,0 +1,4 @@
+#pragma once
+namespace solver {
+constexpr int steps = 4;
+}

@@ -1,0 +1,2 @@
+// Angle brackets, in a library.
+#include <dialogue/texts.h>

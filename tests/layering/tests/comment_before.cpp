@@ -1,0 +1,2 @@
+// A comment before the directive.
+/**/ #include "dialogue/texts.h"

@@ -1,0 +1,3 @@
+// The directive split by a line continuation.
+#inc\
+lude "dialogue/texts.h"

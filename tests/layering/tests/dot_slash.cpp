@@ -1,0 +1,2 @@
+// A leading "./".
+#include "./dialogue/texts.h"

@@ -1,0 +1,2 @@
+// The source of an object library.
+#include "dialogue/texts.h"

@@ -1,0 +1,2 @@
+// A source ending .c++.
+#include "../src/dialogue/texts.h"

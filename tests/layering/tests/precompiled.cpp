@@ -1,0 +1,2 @@
+// Opens nothing out of place itself: its precompiled header does.
+#include "reader/reader.h"

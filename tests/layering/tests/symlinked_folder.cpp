@@ -1,0 +1,2 @@
+// A folder inside a linked folder that is a link to the dialogue's.
+#include "reader/linked/texts.h"

@@ -1,0 +1,2 @@
+// A header of the tests, for the tests only.
+#pragma once

@@ -1,0 +1,2 @@
+// A linked folder, then out of it and into another.
+#include "number/../dialogue/texts.h"

@@ -1,0 +1,2 @@
+// A source ending .C.
+#include "../src/dialogue/texts.h"

@@ -1,0 +1,2 @@
+// Links the object library and the dialogue.
+#include "dialogue/dialogue.h"

@@ -1,2 +1,0 @@
-// A linked folder, then out of it and into another.
-#include "main/number/../dialogue/texts.h"
