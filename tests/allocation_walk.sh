@@ -23,7 +23,7 @@ if [ ! -s "$work/full" ] || [ -s "$work/full.err" ] || ! grep -q '  x = 11.46452
 fi
 echo "a full session makes $count allocations"
 
-report='^thread .main. \([0-9]+\) stopped at src/[a-z_/]+\.cpp:[0-9]+:[0-9]+:$'
+report='^thread .main. \([0-9]+\) stopped at src/[a-z0-9_/]+\.cpp:[0-9]+:[0-9]+:$'
 completed=0
 stopped=0
 for ((n = 1; n <= count + 1; ++n)); do

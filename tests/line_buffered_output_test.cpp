@@ -84,4 +84,19 @@ TEST(LineBufferedOutput, FinalFlushIgnoresErrors) {
   EXPECT_EQ(sink.attempts, 1);
 }
 
+// A description longer than the report's 4,096 bytes of room (a system's
+// text, or a long source path in a build that records absolute ones): the
+// report is the first 4,096 bytes of the whole, nothing past them.
+std::string long_description(long /*code*/) { return std::string(5000, 'd'); }
+
+TEST(FatalStopReport, LongerThanItsRoomIsCutAtTheRoom) {
+  const ad::IoError error{ad::IoError::Kind::system, 32, long_description};
+  const FatalStop stop(FatalStop::Operation::printing, error, ad::SourceLocation::current());
+  const std::string location = std::string(stop.where().file()) + ":" + std::to_string(stop.where().line()) +
+                               ":" + std::to_string(stop.where().column());
+  const std::string whole = "\nthread 'main' (1) stopped at " + location +
+                            ":\nfailed printing to stdout: " + long_description(32) + " (os error 32)\n";
+  EXPECT_EQ(report(stop), whole.substr(0, 4096));
+}
+
 }  // namespace

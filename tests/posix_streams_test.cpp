@@ -32,6 +32,7 @@ struct Script {
   std::deque<Outcome> poll_outcomes;  // what polls return; ready once they run out
   std::vector<pollfd> polls;          // what each poll was asked, and how many entries it was given
   std::vector<nfds_t> poll_counts;
+  std::vector<int> poll_timeouts;
   bool descriptor_open = false;  // what fcntl(F_GETFD) says after an EBADF
 };
 Script script;
@@ -61,9 +62,10 @@ ssize_t fake_write(int, const void* buffer, size_t size) {
   return static_cast<ssize_t>(n);
 }
 
-int fake_poll(pollfd* entries, nfds_t count, int) {
+int fake_poll(pollfd* entries, nfds_t count, int timeout) {
   script.polls.push_back(entries[0]);
   script.poll_counts.push_back(count);
+  script.poll_timeouts.push_back(timeout);
   if (script.poll_outcomes.empty()) {
     return 1;
   }
@@ -73,10 +75,13 @@ int fake_poll(pollfd* entries, nfds_t count, int) {
   return outcome.bytes < 0 ? -1 : 1;
 }
 
-// Every poll waited for one descriptor, fd, for `events`.
+// Every poll waited for one descriptor, fd, for `events`, for as long as it
+// takes (a negative timeout: with none, a descriptor that is not ready yet
+// would be polled again at once, the CPU busy until it is).
 void expect_polls_of(int fd, short events) {
   for (std::size_t i = 0; i < script.polls.size(); ++i) {
     EXPECT_EQ(script.poll_counts[i], 1u) << "poll " << i << " was given more than its one entry";
+    EXPECT_LT(script.poll_timeouts[i], 0) << "poll " << i << " does not wait";
     EXPECT_EQ(script.polls[i].fd, fd) << "poll " << i;
     EXPECT_EQ(script.polls[i].events, events) << "poll " << i;
   }

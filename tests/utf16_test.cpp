@@ -35,11 +35,25 @@ struct EncodedCharacter {
   std::string utf8;
 };
 const EncodedCharacter characters[] = {
-    {u"\u0001", "\u0001"},         {u"\u007F", "\u007F"},         {u"\u0080", "\u0080"},
-    {u"\u07FF", "\u07FF"},         {u"\u0801", "\u0801"},         {u"\u5555", "\u5555"},
-    {u"\uAAAA", "\uAAAA"},         {u"\uFFFD", "\uFFFD"},         {u"\U00010001", "\U00010001"},
-    {u"\U0001F601", "\U0001F601"}, {u"\U0001F63F", "\U0001F63F"}, {u"\U00055555", "\U00055555"},
-    {u"\U000AAAAA", "\U000AAAAA"}, {u"\U0010FFFF", "\U0010FFFF"},
+    {u"\u0001", "\u0001"},
+    {u"\u007F", "\u007F"},
+    {u"\u0080", "\u0080"},
+    {u"\u07FF", "\u07FF"},
+    {u"\u0801", "\u0801"},
+    {u"\u5555", "\u5555"},
+    {u"\uAAAA", "\uAAAA"},
+    {u"\uFFFD", "\uFFFD"},
+    {u"\U00010001", "\U00010001"},
+    {u"\U0001F601", "\U0001F601"},
+    {u"\U0001F63F", "\U0001F63F"},
+    {u"\U00055555", "\U00055555"},
+    {u"\U000AAAAA", "\U000AAAAA"},
+    {u"\U0010FFFF", "\U0010FFFF"},
+    // c - 0x10000 a multiple of 0x400: the low surrogate's bits all zero.
+    {u"\U00010000", "\U00010000"},
+    {u"\U00010400", "\U00010400"},
+    {u"\U0001F400", "\U0001F400"},
+    {u"\U00020000", "\U00020000"},
 };
 
 TEST(Utf16ToUtf8, EveryBitOfEveryLength) {

@@ -1,5 +1,5 @@
 // The header every refused route reaches.
 #pragma once
 namespace dialogue {
-constexpr const char *prompt = "AD > ";
+constexpr const char* prompt = "AD > ";
 }
