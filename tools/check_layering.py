@@ -175,6 +175,14 @@ def judge_target(judge, target, toolchains, pool):
 
 
 def main():
+    try:
+        return judge_build()
+    except (RuntimeError, OSError, subprocess.CalledProcessError) as failure:
+        print(f"layering: the build could not be judged: {failure}")
+        return 2
+
+
+def judge_build():
     build = Path(os.path.realpath(sys.argv[1]))
     wanted = sys.argv[2] if len(sys.argv) > 2 else ""
     codemodel, toolchains, reply = read_reply(build)
@@ -193,8 +201,8 @@ def main():
                 continue
             faults, read = judge_target(judge, target, compilers, pool)
             report += faults
-            targets, sources = targets + 1, sources + read
-    print("\n".join(report) if report else f"layering: {targets} targets, {sources} sources: nothing out of place")
+            targets, sources = targets + (read > 0), sources + read
+    print("\n".join(report) if report else f"layering: {targets} compiled targets, {sources} sources: nothing out of place")
     return 1 if report else 0
 
 
