@@ -1,0 +1,45 @@
+# Cross builds with Zig's clang, which brings each target's C library
+# headers, its libc++ and a linker: macOS (Apple's libc headers and
+# libSystem stubs), FreeBSD and Windows on ARM64 (MinGW-w64's headers).
+# Zig comes from the Python package registry, at the version that
+# cmake/zig/version pins:
+#   python3 -m pip install "ziglang==$(cat cmake/zig/version)"
+# Each target's file sets ad_zig_target (Zig's name of the target) and
+# includes this one. Only the toolchain is chosen here: what the target
+# offers (a static PIE, a floating-point from_chars, the thread id call) is
+# found by the build's configure checks.
+set(ad_zig_folder ${CMAKE_CURRENT_LIST_DIR})
+file(STRINGS ${ad_zig_folder}/version ad_zig_version)
+execute_process(COMMAND python3 -m ziglang version OUTPUT_VARIABLE ad_zig_found OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE ad_zig_status ERROR_QUIET)
+if(NOT ad_zig_status EQUAL 0 OR NOT ad_zig_found STREQUAL ad_zig_version)
+  message(FATAL_ERROR "Zig ${ad_zig_version} is needed (found: '${ad_zig_found}'): "
+                      "python3 -m pip install ziglang==${ad_zig_version}")
+endif()
+
+string(REGEX MATCH "^([a-z0-9_]+)-([a-z]+)" ad_zig_matched "${ad_zig_target}")
+set(CMAKE_SYSTEM_PROCESSOR ${CMAKE_MATCH_1})
+if(CMAKE_MATCH_2 STREQUAL "macos")
+  set(CMAKE_SYSTEM_NAME Darwin)
+  # CMake asks for one on macOS; LLVM's stands in for Apple's.
+  find_program(CMAKE_INSTALL_NAME_TOOL NAMES install_name_tool llvm-install-name-tool llvm-install-name-tool-14
+               REQUIRED)
+elseif(CMAKE_MATCH_2 STREQUAL "freebsd")
+  set(CMAKE_SYSTEM_NAME FreeBSD)
+elseif(CMAKE_MATCH_2 STREQUAL "windows")
+  set(CMAKE_SYSTEM_NAME Windows)
+  set(CMAKE_RC_COMPILER ${ad_zig_folder}/zig-rc)
+  # A COFF object for the target's processor, with MinGW-w64's headers.
+  set(CMAKE_RC_FLAGS_INIT "/:auto-includes gnu /:target ${CMAKE_SYSTEM_PROCESSOR} /:output-format coff")
+endif()
+foreach(language C CXX)
+  set(CMAKE_${language}_COMPILER_TARGET ${ad_zig_target})
+endforeach()
+set(CMAKE_C_COMPILER ${ad_zig_folder}/zig-cc)
+set(CMAKE_CXX_COMPILER ${ad_zig_folder}/zig-c++)
+set(CMAKE_AR ${ad_zig_folder}/zig-ar CACHE FILEPATH "Zig's ar")
+set(CMAKE_RANLIB ${ad_zig_folder}/zig-ranlib CACHE FILEPATH "Zig's ranlib")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
