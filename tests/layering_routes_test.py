@@ -57,7 +57,7 @@ def run(*command):
     return done.returncode, done.stdout + done.stderr
 
 
-def build(tree, binary, generator, configuration):
+def build(binary, configuration):
     status, output = run(CMAKE, "--build", str(binary), "--config", configuration or "Debug")
     if status != 0:
         sys.exit(f"the routes project did not build:\n{output}")
@@ -100,7 +100,7 @@ def main():
         status, output = run(*configure)
         if status != 0:
             sys.exit(f"the routes project did not configure:\n{output}")
-        build(tree, binary, generator, configuration)
+        build(binary, configuration)
         found, output = refusals(binary, configuration)
         compare(found, ROUTES, output)
         print(f"refused, one route each: {', '.join(ROUTES)}")
@@ -109,7 +109,7 @@ def main():
         # the check judges what it configured.
         links = tree / "src" / "dialogue" / "CMakeLists.txt"
         links.write_text(links.read_text().replace(" PRIVATE solver", ""))
-        build(tree, binary, generator, configuration)
+        build(binary, configuration)
         found, output = refusals(binary, configuration)
         compare(found, {**ROUTES, "dialogue": ("src/dialogue/dialogue.cpp", SOLVER)}, output)
         print("refused after its link was removed: dialogue")
