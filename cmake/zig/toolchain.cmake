@@ -34,7 +34,16 @@ elseif(CMAKE_MATCH_2 STREQUAL "windows")
 endif()
 foreach(language C CXX)
   set(CMAKE_${language}_COMPILER_TARGET ${ad_zig_target})
+  # Zig's clang compiles without optimisation as Zig's Debug mode, with its
+  # UndefinedBehaviorSanitizer on, and the first link of each mode builds
+  # Zig's runtime libraries of that mode into its cache (on Windows on ARM64,
+  # minutes of one core). CMake's own compiler checks link that way; the
+  # build never does (it optimises). So the checks turn the sanitizer off,
+  # and try_compile takes the build's configuration: one set of runtime
+  # libraries is built, the one the program links.
+  string(APPEND CMAKE_${language}_FLAGS_INIT " -fno-sanitize=undefined")
 endforeach()
+set(CMAKE_TRY_COMPILE_CONFIGURATION RelWithDebInfo)
 set(CMAKE_C_COMPILER ${ad_zig_folder}/zig-cc)
 set(CMAKE_CXX_COMPILER ${ad_zig_folder}/zig-c++)
 set(CMAKE_AR ${ad_zig_folder}/zig-ar CACHE FILEPATH "Zig's ar")
