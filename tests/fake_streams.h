@@ -42,12 +42,12 @@ class ScriptedSource final : public ByteSource {
   }
   ScriptedSource& then(std::string text) {
     if (!text.empty()) {
-      steps_.push_back({std::move(text), std::nullopt});
+      steps_.push_back({std::move(text), std::nullopt, 0});
     }
     return *this;
   }
   ScriptedSource& then_fail(IoError error) {
-    steps_.push_back({{}, std::move(error)});
+    steps_.push_back({{}, std::move(error), 0});
     return *this;
   }
 
@@ -62,10 +62,12 @@ class ScriptedSource final : public ByteSource {
       steps_.pop_front();
       return failed;
     }
-    const std::size_t n = std::min({buffer.size(), step.text.size(), block_limit_});
-    std::copy_n(step.text.data(), n, buffer.data());
-    step.text.erase(0, n);
-    if (step.text.empty()) {
+    // Read on from where the last read ended (erasing what was read would
+    // copy the rest of a long text at every small read).
+    const std::size_t n = std::min({buffer.size(), step.text.size() - step.taken, block_limit_});
+    std::copy_n(step.text.data() + step.taken, n, buffer.data());
+    step.taken += n;
+    if (step.taken == step.text.size()) {
       steps_.pop_front();
     }
     return {Status::data, n, {}};
@@ -77,6 +79,7 @@ class ScriptedSource final : public ByteSource {
   struct Step {
     std::string text;
     std::optional<IoError> error;
+    std::size_t taken = 0;  // bytes of text already read
   };
   std::deque<Step> steps_;
   std::size_t block_limit_;

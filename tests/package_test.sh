@@ -1,56 +1,178 @@
 #!/usr/bin/env bash
-# Builds a package with CPack, unpacks it and runs the program inside.
-#   tests/package_test.sh deb <Linux build directory>
-#   tests/package_test.sh zip <Windows build directory>   (runs the .exe under Wine)
+# Checks the downloads that packaging/make_downloads.sh made: the nine
+# archives, the three .debs and SHA256SUMS, nothing missing and nothing more.
+# Each one unpacks and holds what it must; its program is of its target's
+# type, and answers 300000 where it can run here (natively, under qemu-user
+# or Wine); the macOS program holds both processors, and its arm64 slice's
+# code signature matches its pages (and stops matching when a byte of its
+# code changes); each .deb passes lintian; the checksums match.
+#   tests/package_test.sh <downloads folder>
 set -euo pipefail
-kind=$1
-build=$(cd "$2" && pwd)
+folder=$(cd "$1" && pwd)
+tools=$(cd "$(dirname "$0")/../tools" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$build" && cpack --config CPackConfig.cmake -B "$work/out" >/dev/null)
+objdump=$(command -v llvm-objdump-14 || command -v llvm-objdump)
+lipo=$(command -v llvm-lipo-14 || command -v llvm-lipo)
+
+fail() {
+  echo "$*"
+  exit 1
+}
+
+# Each archive's target: the program's file type (`file -b`, an extended
+# regular expression) and how this machine runs it ("-": it cannot).
+declare -A file_type runner
+file_type[linux-x86_64]='^ELF 64-bit LSB .*x86-64.*(static-pie|statically) linked'
+file_type[linux-aarch64]='^ELF 64-bit LSB .*ARM aarch64.*(static-pie|statically) linked'
+file_type[linux-armhf]='^ELF 32-bit LSB .*ARM, EABI5.*(static-pie|statically) linked'
+file_type[linux-s390x]='^ELF 64-bit MSB .*IBM S/390.*(static-pie|statically) linked'
+file_type[freebsd-x86_64]='^ELF 64-bit LSB .*x86-64.*FreeBSD'
+file_type[freebsd-aarch64]='^ELF 64-bit LSB .*ARM aarch64.*FreeBSD'
+file_type[windows-x86_64]='^PE32\+ executable \(console\) x86-64'
+file_type[windows-aarch64]='^PE32\+ executable \(console\) Aarch64'
+runner=([linux-x86_64]=env [linux-aarch64]=qemu-aarch64-static [linux-armhf]=qemu-arm-static
+  [linux-s390x]=qemu-s390x-static [freebsd-x86_64]=- [freebsd-aarch64]=- [windows-x86_64]=wine
+  [windows-aarch64]=- [macos-universal]=-)
+# The .debs: Debian's architecture, and the archive of the same program.
+declare -A deb_target=([amd64]=linux-x86_64 [arm64]=linux-aarch64 [armhf]=linux-armhf)
+
+version=$(find "$folder" -name 'ad-inverse-*-linux-x86_64.tar.gz' -printf '%f\n' | sed 's/^ad-inverse-//; s/-linux-x86_64.tar.gz$//')
+[ -n "$version" ] || fail "no ad-inverse-<version>-linux-x86_64.tar.gz in $folder"
+expected=(SHA256SUMS)
+for target in "${!runner[@]}"; do
+  case $target in
+    windows-*) expected+=("ad-inverse-$version-$target.zip") ;;
+    *) expected+=("ad-inverse-$version-$target.tar.gz") ;;
+  esac
+done
+for architecture in "${!deb_target[@]}"; do
+  expected+=("ad-inverse_${version}_$architecture.deb")
+done
+found=$(cd "$folder" && ls | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$found" = "$wanted" ] || fail "$(printf 'the downloads are not the ones expected\nfound:\n%s\nexpected:\n%s' "$found" "$wanted")"
+(cd "$folder" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
+echo "SHA256SUMS: ${#expected[@]} files, every checksum matches"
 
 check_answer() {
   local answer
   answer=$(printf '300000\nq\n' | "$@" | grep -F '  x = ')
-  [ "$answer" = "AD >   x = 11.464527" ] || { echo "unexpected answer: $answer"; exit 1; }
-  echo "packaged program answers: $answer"
+  [ "$answer" = "AD >   x = 11.464527" ] || fail "unexpected answer from $*: $answer"
 }
 
-case "$kind" in
-  deb)
-    package=$(ls "$work"/out/*.deb)
-    depends=$(dpkg-deb -f "$package" Depends || true)
-    echo "$(basename "$package"): Depends: ${depends:-(nothing)}"
-    [ -z "$depends" ] || { echo "a static program should depend on nothing"; exit 1; }
-    if command -v lintian >/dev/null; then
-      # Debian's own checks: no error and no warning.
-      lintian --fail-on error,warning --display-info "$package"
-    fi
-    dpkg-deb -x "$package" "$work/root"
-    test -f "$work/root/usr/share/man/man1/ad-inverse.1.gz" || { echo "no manual page in the package"; exit 1; }
-    test -f "$work/root/usr/share/lintian/overrides/ad-inverse" || { echo "no lintian override in the package"; exit 1; }
-    check_answer "$work/root/usr/bin/ad-inverse"
-    ;;
-  zip)
-    package=$(ls "$work"/out/*.zip)
-    mkdir "$work/root"
-    (cd "$work/root" && cmake -E tar xf "$package")
-    echo "$(basename "$package"): $(cd "$work/root" && ls | tr '\n' ' ')"
-    test -f "$work/root/README.md" || { echo "no README.md in the zip"; exit 1; }
-    test -f "$work/root/LICENSE" || { echo "no LICENSE in the zip"; exit 1; }
-    # Runs on a bare Windows machine: nothing but system DLLs.
-    dlls=$(x86_64-w64-mingw32-objdump -p "$work/root/ad-inverse.exe" | sed -n 's/.*DLL Name: //p' | tr '\n' ' ')
-    echo "imports: $dlls"
-    for dll in $dlls; do
-      case "${dll,,}" in
-        kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | ntdll.dll) ;;
-        *) echo "needs a DLL that Windows does not have: $dll"; exit 1 ;;
-      esac
-    done
-    check_answer env WINEDEBUG=-all wine "$work/root/ad-inverse.exe"
-    ;;
-  *)
-    echo "usage: $0 deb|zip <build directory>" >&2
-    exit 2
-    ;;
-esac
+# check_program <target> <program>
+check_program() {
+  local target=$1 program=$2 description
+  description=$(file -b "$program")
+  grep -q -E "${file_type[$target]}" <<<"$description" || fail "$program: not what $target runs: $description"
+  local run=${runner[$target]} said=""
+  if [ "$run" != "-" ]; then
+    check_answer $run "$program"
+    said=", answers 300000 with x = 11.464527 (${run/env/natively})"
+  fi
+  echo "  $(basename "$program"): ${description%%,*}$said"
+}
+
+# check_imports <target> <program.exe>: only DLLs that every Windows 10 and
+# 11 has (on ARM64 the Universal C Runtime's api-ms-win-crt-* sets).
+check_imports() {
+  local dll dlls
+  dlls=$("$objdump" -p "$2" | sed -n 's/^ *DLL Name: //p' | tr '\n' ' ')
+  for dll in $dlls; do
+    case "${dll,,}" in
+      kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | ntdll.dll) ;;
+      api-ms-win-crt-*.dll) [ "$1" = windows-aarch64 ] || fail "$2 imports $dll" ;;
+      *) fail "$2 needs a DLL that Windows does not have: $dll" ;;
+    esac
+  done
+  echo "  imports: $dlls"
+}
+
+# check_contents <folder> <file>...: exactly these files, no others.
+check_contents() {
+  local root=$1 found wanted
+  shift
+  found=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+  wanted=$(printf '%s\n' "$@" | sort)
+  [ "$found" = "$wanted" ] || fail "$(printf '%s holds\n%s\nnot\n%s' "$root" "$found" "$wanted")"
+}
+
+# The macOS program: both slices of their types, the arm64 one signed, and
+# the check of the signature shown failing on a copy with one byte of the
+# arm64 slice's code changed.
+check_macos() {
+  local program=$1 arch slice
+  [ "$("$lipo" -archs "$program" | tr ' ' '\n' | sort | tr '\n' ' ')" = "arm64 x86_64 " ] ||
+    fail "$program: slices $("$lipo" -archs "$program"), not arm64 and x86_64"
+  for arch in arm64 x86_64; do
+    slice=$work/slice.$arch
+    "$lipo" -thin "$arch" "$program" -output "$slice"
+    file -b "$slice" | grep -q "^Mach-O 64-bit $arch executable" || fail "$program ($arch): $(file -b "$slice")"
+  done
+  python3 "$tools/check_macho_signature.py" --require-signed arm64 "$program" | sed 's/^/  /' ||
+    fail "$program: its code signature does not match"
+  # One byte of the arm64 slice's code changed after signing: the first of
+  # its __text section (the file offset in the section's header, 48 bytes
+  # after its name in the __TEXT segment's command), inverted.
+  local offset
+  offset=$(python3 -c "
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+at = data.find(b'__text' + bytes(10) + b'__TEXT')
+offset = struct.unpack_from('<I', data, at + 48)[0] if at > 0 else 0
+data[offset] ^= 0xFF
+open(sys.argv[2], 'wb').write(data)
+print(offset)" "$work/slice.arm64" "$work/changed")
+  [ "$offset" -gt 0 ] || fail "no __text section in the arm64 slice"
+  if python3 "$tools/check_macho_signature.py" "$work/changed" >"$work/changed.log"; then
+    fail "the signature check passed a copy whose code was changed at byte $offset"
+  fi
+  echo "  one byte of the arm64 code changed: $(cat "$work/changed.log")"
+}
+
+for target in $(printf '%s\n' "${!runner[@]}" | sort); do
+  root=$work/$target
+  mkdir "$root"
+  case $target in
+    windows-*)
+      archive=ad-inverse-$version-$target.zip
+      echo "$archive:"
+      (cd "$root" && cmake -E tar xf "$folder/$archive")
+      check_contents "$root" ad-inverse.exe README.md LICENSE
+      check_program "$target" "$root/ad-inverse.exe"
+      check_imports "$target" "$root/ad-inverse.exe"
+      ;;
+    *)
+      archive=ad-inverse-$version-$target.tar.gz
+      echo "$archive:"
+      tar -xzf "$folder/$archive" -C "$root"
+      top=$root/${archive%.tar.gz}
+      [ -d "$top" ] || fail "$archive: no folder ${archive%.tar.gz} at the top"
+      check_contents "$top" bin/ad-inverse share/man/man1/ad-inverse.1.gz README.md LICENSE
+      [ -x "$top/bin/ad-inverse" ] || fail "$archive: bin/ad-inverse is not executable"
+      if [ "$target" = macos-universal ]; then
+        check_macos "$top/bin/ad-inverse"
+      else
+        check_program "$target" "$top/bin/ad-inverse"
+      fi
+      ;;
+  esac
+done
+
+for architecture in $(printf '%s\n' "${!deb_target[@]}" | sort); do
+  package=$folder/ad-inverse_${version}_$architecture.deb
+  echo "$(basename "$package"):"
+  [ "$(dpkg-deb -f "$package" Architecture)" = "$architecture" ] || fail "$package: not for $architecture"
+  depends=$(dpkg-deb -f "$package" Depends || true)
+  [ -z "$depends" ] || fail "$package depends on $depends: a static program should depend on nothing"
+  # Debian's own checks: no error and no warning.
+  lintian --fail-on error,warning "$package" | sed 's/^/  /'
+  root=$work/deb-$architecture
+  dpkg-deb -x "$package" "$root"
+  test -f "$root/usr/share/man/man1/ad-inverse.1.gz" || fail "no manual page in $package"
+  test -f "$root/usr/share/doc/ad-inverse/copyright" || fail "no copyright file in $package"
+  test -f "$root/usr/share/lintian/overrides/ad-inverse" || fail "no lintian override in $package"
+  check_program "${deb_target[$architecture]}" "$root/usr/bin/ad-inverse"
+  echo "  lintian: no error and no warning; depends on nothing"
+done

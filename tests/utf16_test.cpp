@@ -96,7 +96,11 @@ TEST(Utf8ToUtf16, ConvertsWholeCharactersWithinTheRoomGiven) {
   EXPECT_EQ(ad::whole_characters(text, 6), "AD \xE5\x8F\x8D ");  // the pair needs two units
   EXPECT_EQ(ad::whole_characters(text, 7), "AD \xE5\x8F\x8D \xF0\x9F\x98\x80");
   EXPECT_EQ(ad::whole_characters(text, 100), text);
-  EXPECT_EQ(ad::whole_characters("\xE5\x8F", 100), "\xE5\x8F");  // cut short: still taken, never stuck
+  // Cut short: still taken when nothing before it is whole, never stuck
+  // (its length is the lead byte's: F0 9F 98 is three bytes of four).
+  EXPECT_EQ(ad::whole_characters("\xE5\x8F", 100), "\xE5\x8F");
+  EXPECT_EQ(ad::whole_characters("\xF0\x9F\x98", 100), "\xF0\x9F\x98");
+  EXPECT_EQ(ad::whole_characters("1\xF0\x9F\x98", 100), "1");
   EXPECT_EQ(ad::whole_characters("\xFF", 100), "\xFF");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +68,148 @@ TEST(Utf8, RejectsMalformedText) {
   // clang-format on
   for (const char* text : invalid) {
     EXPECT_FALSE(is_valid_utf8(text)) << ::testing::PrintToString(std::string(text));
+  }
+}
+
+// An independent model of strict UTF-8, written from the definition rather
+// than from the decoder's ranges: the lead byte's high bits give the length,
+// every other byte must be 10xxxxxx, and the value must need that length,
+// lie outside the surrogates and not pass U+10FFFF. Returns the code point of
+// `bytes` when they are exactly one character, else nothing.
+std::optional<char32_t> model_code_point(std::string_view bytes) {
+  if (bytes.empty()) {
+    return std::nullopt;
+  }
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  char32_t value = 0;
+  if (lead < 0x80) {
+    length = 1, value = lead;
+  } else if (lead >> 5 == 0x6) {
+    length = 2, value = lead & 0x1Fu;
+  } else if (lead >> 4 == 0xE) {
+    length = 3, value = lead & 0x0Fu;
+  } else if (lead >> 3 == 0x1E) {
+    length = 4, value = lead & 0x07u;
+  } else {
+    return std::nullopt;
+  }
+  if (bytes.size() != length) {
+    return std::nullopt;
+  }
+  for (const char byte : bytes.substr(1)) {
+    const auto unit = static_cast<unsigned char>(byte);
+    if (unit >> 6 != 0x2) {
+      return std::nullopt;
+    }
+    value = value << 6 | (unit & 0x3Fu);
+  }
+  constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < smallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// What the decoder makes of `bytes` from a fresh start: the code point when
+// it completes exactly at the last byte, having asked for each byte before
+// it; nothing when it refuses a byte or is left waiting.
+std::optional<char32_t> decoded_code_point(std::string_view bytes) {
+  ad::Utf8Decoder decoder;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char32_t result = decoder.take(static_cast<unsigned char>(bytes[i]));
+    const bool last = i + 1 == bytes.size();
+    if (result == ad::Utf8Decoder::invalid || (result == ad::Utf8Decoder::incomplete) == last) {
+      return std::nullopt;
+    }
+    if (last) {
+      return result;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string printable(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    const auto unit = static_cast<unsigned char>(byte);
+    text += {' ', digits[unit >> 4], digits[unit & 0xF]};
+  }
+  return text;
+}
+
+// Tricky characters and near misses, with the code point the model must
+// give, so that the model itself is held to known answers.
+TEST(Utf8, DecodesTheCodePoint) {
+  struct Case {
+    const char* bytes;
+    char32_t code_point;  // 0xFFFFFFFF: not one character
+  };
+  constexpr char32_t none = 0xFFFFFFFF;
+  // clang-format off
+  const Case cases[] = {
+      {"A", 0x41},
+      {"\x7F", 0x7F},
+      {"\xC2\x80", 0x80},              {"\xDF\xBF", 0x7FF},
+      {"\xC2\xA0", 0xA0},              // no-break space
+      {"\xE0\xA0\x80", 0x800},         {"\xE0\x9F\xBF", none},    // E0: from A0
+      {"\xE2\x80\x80", 0x2000},        // en quad, white space
+      {"\xE2\xC0\x80", none},          // C0 is no continuation byte
+      {"\xE3\x80\x80", 0x3000},        // ideographic space
+      {"\xED\x9F\xBF", 0xD7FF},        {"\xED\xA0\x80", none},    // ED: up to 9F
+      {"\xEF\xBF\xBF", 0xFFFF},
+      {"\xF0\x90\x80\x80", 0x10000},   {"\xF0\x8F\xBF\xBF", none},  // F0: from 90
+      {"\xF0\x9F\x98\x80", 0x1F600},   // an emoji
+      {"\xF1\x80\x80\xA0", 0x40020},   // low bits of a space
+      {"\xF3\x80\x80\x85", 0xC0005},   // low bits of U+0085
+      {"\xF4\x83\x80\x80", 0x103000},  // low bits of U+3000
+      {"\xF4\x8F\xBF\xBF", 0x10FFFF},  {"\xF4\x90\x80\x80", none},  // F4: up to 8F
+      {"\x80", none},                   {"\xBF", none},              // stray continuations
+      {"\x82\x80\x80", none},          {"\x90\x80\x80\x80", none},
+      {"\xC0\xA0", none},              {"\xC1\xBF", none},          // overlong
+      {"\xF5\x80\x80\x80", none},      {"\xFF", none},
+  };
+  // clang-format on
+  for (const Case& test : cases) {
+    const std::string_view bytes = test.bytes;
+    const std::optional<char32_t> expected =
+        test.code_point == none ? std::nullopt : std::optional<char32_t>(test.code_point);
+    EXPECT_EQ(model_code_point(bytes), expected) << printable(bytes);
+    EXPECT_EQ(decoded_code_point(bytes), expected) << printable(bytes);
+  }
+}
+
+void expect_decoded_as_the_model(const std::string& bytes) {
+  EXPECT_EQ(decoded_code_point(bytes), model_code_point(bytes)) << printable(bytes);
+}
+
+// `bytes` followed by one and by two bytes from the edges of each range.
+void expect_continued_as_the_model(const std::string& bytes) {
+  const unsigned char edges[] = {0x00, 0x20, 0x7F, 0x80, 0x81, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  for (const unsigned char third : edges) {
+    const std::string three = bytes + static_cast<char>(third);
+    expect_decoded_as_the_model(three);
+    for (const unsigned char fourth : edges) {
+      expect_decoded_as_the_model(three + static_cast<char>(fourth));
+    }
+  }
+}
+
+// The decoder against the model: every sequence of one and two bytes; of
+// three and four bytes, every second byte after each lead byte from E0 up
+// (and a few others), continued from the edges of each range.
+TEST(Utf8, DecodesAsTheModelDoes) {
+  for (unsigned first = 0; first < 256; ++first) {
+    expect_decoded_as_the_model(std::string(1, static_cast<char>(first)));
+    const bool longer = first >= 0xE0 || first == 0x41 || first == 0x80 || first == 0xC2;
+    for (unsigned second = 0; second < 256; ++second) {
+      const std::string two = {static_cast<char>(first), static_cast<char>(second)};
+      expect_decoded_as_the_model(two);
+      if (longer) {
+        expect_continued_as_the_model(two);
+      }
+    }
   }
 }
 

@@ -46,6 +46,9 @@ endforeach()
 set(CMAKE_TRY_COMPILE_CONFIGURATION RelWithDebInfo)
 set(CMAKE_C_COMPILER ${ad_zig_folder}/zig-cc)
 set(CMAKE_CXX_COMPILER ${ad_zig_folder}/zig-c++)
+# Zig has no strip: LLVM's, which reads every target's format, through
+# cmake/zig/strip (the packages strip the program).
+set(CMAKE_STRIP ${ad_zig_folder}/strip CACHE FILEPATH "LLVM's strip" FORCE)
 set(CMAKE_AR ${ad_zig_folder}/zig-ar CACHE FILEPATH "Zig's ar")
 set(CMAKE_RANLIB ${ad_zig_folder}/zig-ranlib CACHE FILEPATH "Zig's ranlib")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Every download, from the presets' builds: the archive of each target, the
+# .debs, and SHA256SUMS over them, into one folder.
+#   packaging/make_downloads.sh [folder]   (default: downloads/)
+#
+# Each build folder's own `cpack` makes its packages (cmake/packaging.cmake):
+#   build/                        linux-x86_64 .tar.gz and the amd64 .deb (the default preset)
+#   build-aarch64/, build-armhf/  linux-aarch64, linux-armhf .tar.gz and the arm64, armhf .debs
+#   build-s390x/                  linux-s390x .tar.gz
+#   build-x86_64-freebsd/, build-aarch64-freebsd/   freebsd-x86_64, freebsd-aarch64 .tar.gz
+#   build-windows/, build-aarch64-windows-gnu/      windows-x86_64, windows-aarch64 .zip
+# The macOS archive holds one program for both processors, which CPack cannot
+# make: this script installs the two builds (build-aarch64-macos/,
+# build-x86_64-macos/), stripped, and joins them with LLVM's lipo. lipo
+# copies each slice whole, so the arm64 slice keeps the signature that the
+# strip wrote (Apple silicon runs nothing unsigned).
+#
+# SOURCE_DATE_EPOCH (by default the last commit's time) dates every file, so
+# the same builds give the same bytes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/downloads}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+lipo=$(command -v llvm-lipo-14 || command -v llvm-lipo)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$out"
+mkdir -p "$out"
+
+for build in build build-aarch64 build-armhf build-s390x build-x86_64-freebsd build-aarch64-freebsd \
+  build-windows build-aarch64-windows-gnu; do
+  [ -f "$root/$build/CPackConfig.cmake" ] || { echo "no build in $build/: build its preset first" >&2; exit 1; }
+  (cd "$root/$build" && cpack --config CPackConfig.cmake -B "$work/$build" >/dev/null)
+  cp "$work/$build"/*.tar.gz "$work/$build"/*.deb "$work/$build"/*.zip "$out"/ 2>/dev/null || true
+done
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build-aarch64-macos/CMakeCache.txt")
+name=ad-inverse-$version-macos-universal
+for slice in aarch64-macos x86_64-macos; do
+  [ -f "$root/build-$slice/cmake_install.cmake" ] || { echo "no build in build-$slice/" >&2; exit 1; }
+  cmake --install "$root/build-$slice" --prefix "$work/$slice" --strip --component Unspecified >/dev/null
+done
+mkdir -p "$work/macos/$name/bin" "$work/macos/$name/share/man/man1"
+"$lipo" -create "$work/aarch64-macos/bin/ad-inverse" "$work/x86_64-macos/bin/ad-inverse" \
+  -output "$work/macos/$name/bin/ad-inverse"
+chmod 755 "$work/macos/$name/bin/ad-inverse"
+install -m 644 "$work/aarch64-macos/share/man/man1/ad-inverse.1.gz" "$work/macos/$name/share/man/man1/"
+install -m 644 "$root/README.md" "$root/LICENSE" "$work/macos/$name/"
+tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner -C "$work/macos" -cf - "$name" |
+  gzip -9n >"$out/$name.tar.gz"
+
+(cd "$out" && sha256sum -- *.tar.gz *.deb *.zip >SHA256SUMS)
+ls "$out"
