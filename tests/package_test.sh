@@ -103,7 +103,7 @@ check_contents() {
 # arm64 slice's code changed.
 check_macos() {
   local program=$1 arch slice
-  [ "$("$lipo" -archs "$program" | tr ' ' '\n' | sort | tr '\n' ' ')" = "arm64 x86_64 " ] ||
+  [ "$("$lipo" -archs "$program" | xargs -n 1 | sort | xargs)" = "arm64 x86_64" ] ||
     fail "$program: slices $("$lipo" -archs "$program"), not arm64 and x86_64"
   for arch in arm64 x86_64; do
     slice=$work/slice.$arch

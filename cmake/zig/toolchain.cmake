@@ -28,9 +28,15 @@ elseif(CMAKE_MATCH_2 STREQUAL "freebsd")
   set(CMAKE_SYSTEM_NAME FreeBSD)
 elseif(CMAKE_MATCH_2 STREQUAL "windows")
   set(CMAKE_SYSTEM_NAME Windows)
-  set(CMAKE_RC_COMPILER ${ad_zig_folder}/zig-rc)
-  # A COFF object for the target's processor, with MinGW-w64's headers.
-  set(CMAKE_RC_FLAGS_INIT "/:auto-includes gnu /:target ${CMAKE_SYSTEM_PROCESSOR} /:output-format coff")
+  # The resource compiler: LLVM's windres (its preprocessor is clang), for
+  # the target's processor, with the MinGW-w64 headers that Zig brings. Zig's
+  # own rc would do, but it is compiled from source the first time it runs:
+  # two minutes of one core on a fresh machine.
+  find_program(CMAKE_RC_COMPILER NAMES llvm-windres-14 llvm-windres REQUIRED)
+  execute_process(COMMAND python3 -c "import os, ziglang; print(os.path.dirname(ziglang.__file__))"
+                  OUTPUT_VARIABLE ad_zig_package OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(CMAKE_RC_FLAGS_INIT
+      "--target=${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32 -I${ad_zig_package}/lib/libc/include/any-windows-any")
 endif()
 foreach(language C CXX)
   set(CMAKE_${language}_COMPILER_TARGET ${ad_zig_target})
