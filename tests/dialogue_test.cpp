@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <new>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -140,10 +139,8 @@ TEST(Dialogue, ReadFailureIsAFatalStop) {
   const Transcript result = run(source);
   EXPECT_EQ(result.status, 101);
   EXPECT_EQ(result.out, start_up + prompt + "  x = 10.000000\n" + prompt);
-  EXPECT_TRUE(std::regex_match(result.err, std::regex("\nthread 'main' \\(4711\\) stopped at "
-                                                      "src/main/dialogue/dialogue\\.cpp:[0-9]+:[0-9]+:\n"
-                                                      "failed reading from stdin: Is a directory "
-                                                      "\\(os error 21\\)\n")))
+  EXPECT_TRUE(ad::testing::is_fatal_stop_report(result.err, 4711, "src/main/dialogue/dialogue.cpp",
+                                                "failed reading from stdin: Is a directory (os error 21)"))
       << result.err;
 }
 
@@ -165,11 +162,11 @@ TEST(Dialogue, WriteFailureAtEveryWriteIsAFatalStop) {
     const bool is_prompt = clean.writes[failing] == prompt;
     const std::string failure =
         is_prompt ? "flushing stdout returned an error: code 32, category system: Broken pipe"
-                  : "failed printing to stdout: Broken pipe \\(os error 32\\)";
-    EXPECT_TRUE(std::regex_match(failed.err,
-                                 std::regex("\nthread 'main' \\(4711\\) stopped at "
-                                            "src/main/dialogue/(dialogue|self_test)\\.cpp:[0-9]+:[0-9]+:\n" +
-                                            failure + "\n")))
+                  : "failed printing to stdout: Broken pipe (os error 32)";
+    const auto stopped_in = [&](const char* file) {
+      return ad::testing::is_fatal_stop_report(failed.err, 4711, file, failure);
+    };
+    EXPECT_TRUE(stopped_in("src/main/dialogue/dialogue.cpp") || stopped_in("src/main/dialogue/self_test.cpp"))
         << failing << ": " << failed.err;
   }
 }
@@ -187,9 +184,8 @@ TEST(Dialogue, AnyOtherFailureIsAFatalStop) {
   RecordingSink err;
   EXPECT_EQ(ad::run_dialogue(input, ad::StandardOutput{out}, ad::StandardError{err}, 4711), 101);
   EXPECT_EQ(out.text, start_up + prompt);
-  EXPECT_TRUE(std::regex_match(err.text, std::regex("\nthread 'main' \\(4711\\) stopped at "
-                                                    "src/main/dialogue/dialogue\\.cpp:[0-9]+:[0-9]+:\n"
-                                                    "unexpected failure: std::bad_alloc\n")))
+  EXPECT_TRUE(ad::testing::is_fatal_stop_report(err.text, 4711, "src/main/dialogue/dialogue.cpp",
+                                                "unexpected failure: std::bad_alloc"))
       << err.text;
 }
 
@@ -201,10 +197,9 @@ TEST(Dialogue, FailedWriteWithoutMemoryForTheDescriptionStillReports) {
   out.failure = {ad::IoError::Kind::system, 32, [](long) -> std::string { throw std::bad_alloc(); }};
   const Transcript result = run("273740\n", out);
   EXPECT_EQ(result.status, 101);
-  EXPECT_TRUE(std::regex_match(result.err, std::regex("\nthread 'main' \\(4711\\) stopped at "
-                                                      "src/main/dialogue/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n"
-                                                      "failed printing to stdout: no memory to describe "
-                                                      "the error \\(os error 32\\)\n")))
+  EXPECT_TRUE(ad::testing::is_fatal_stop_report(
+      result.err, 4711, "src/main/dialogue/*.cpp",
+      "failed printing to stdout: no memory to describe the error (os error 32)"))
       << result.err;
 }
 

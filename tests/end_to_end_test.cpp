@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <regex>
 #include <string>
 
 #include "transcripts.h"
@@ -152,18 +151,18 @@ TEST(EndToEnd, ReaderThatHasGoneIsAFatalStopNotADeathBySignal) {
   const Result result = run_program("273740\n", In::pipe, Out::reader_gone);
   EXPECT_EQ(result.signal, 0) << "ended by signal " << result.signal << " (SIGPIPE is " << SIGPIPE << ")";
   EXPECT_EQ(result.status, 101);
-  EXPECT_TRUE(std::regex_match(
-      result.err,
-      ad::testing::fatal_stop_report(result.pid, "failed printing to stdout: Broken pipe \\(os error 32\\)")))
+  EXPECT_TRUE(ad::testing::is_fatal_stop_report(result.err, static_cast<std::uint64_t>(result.pid),
+                                                "src/main/*.cpp",
+                                                "failed printing to stdout: Broken pipe (os error 32)"))
       << result.err;
 }
 
 TEST(EndToEnd, FullDeviceIsAFatalStop) {
   const Result result = run_program("273740\n", In::pipe, Out::full);
   EXPECT_EQ(result.status, 101);
-  EXPECT_TRUE(std::regex_match(
-      result.err, ad::testing::fatal_stop_report(
-                      result.pid, "failed printing to stdout: No space left on device \\(os error 28\\)")))
+  EXPECT_TRUE(
+      ad::testing::is_fatal_stop_report(result.err, static_cast<std::uint64_t>(result.pid), "src/main/*.cpp",
+                                        "failed printing to stdout: No space left on device (os error 28)"))
       << result.err;
 }
 

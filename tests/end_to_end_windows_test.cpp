@@ -2,7 +2,6 @@
 // checks the bytes it writes and its exit status.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <thread>
 

@@ -105,6 +105,9 @@ const Case cases[] = {
     {"\xE2\x80\x8B" "1", Kind::not_a_number},               // nor U+200B
     {"\x1C" "1", Kind::not_a_number},                       // nor U+001C
     {"\xE3\x81\x80" "1", Kind::not_a_number},               // U+3040 shares U+3000's first bytes
+    {"\xF0\x9F\x98\x80" "1", Kind::not_a_number},           // a four-byte character
+    {"\xF1\x80\x80\xA0" "1", Kind::not_a_number},           // U+40020, whose low bits spell a space
+    {"1\xF0\x9F\x98", Kind::not_a_number},                  // a four-byte character cut short
     {"\xFF" "273740", Kind::not_a_number},                  // not UTF-8
     {"273740\xFF", Kind::not_a_number},
     {"1 \xC0\xAF", Kind::not_a_number},                     // overlong

@@ -1,35 +1,34 @@
 #!/usr/bin/env bash
-# Builds the program and its package twice, from two copies of the sources in
-# two folders, with SOURCE_DATE_EPOCH at the last commit's time, and compares
-# the checksums: the same sources must give the same bytes.
-#   tests/reproducible_build.sh linux     the program preset: build-program/ad-inverse and the .deb
-#   tests/reproducible_build.sh windows   the windows preset: ad-inverse.exe and the .zip
+# Every download built a second time, from a copy of the sources in another
+# folder (a longer path), and compared with the downloads made from this
+# tree's builds: the same sources must give the same bytes.
+#   tests/reproducible_build.sh <downloads folder>
+#
+# The folder is what packaging/make_downloads.sh made from this tree's
+# builds, with its SHA256SUMS. The copy builds each target's preset with the
+# tests left out (the program, its manual page and what the packages hold),
+# makes the downloads the same way, and the two SHA256SUMS must be the same.
+# Both take their dates from SOURCE_DATE_EPOCH, by default the last commit's
+# time.
 set -euo pipefail
-kind=${1:-linux}
+first=$(cd "${1:?usage: $0 <downloads folder>}" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
+[ -f "$first/SHA256SUMS" ] || { echo "no SHA256SUMS in $first: run packaging/make_downloads.sh first" >&2; exit 2; }
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
-case "$kind" in
-  linux) preset=program build=build-program artifacts=(ad-inverse '*.deb') generator=DEB extra=() ;;
-  windows) preset=windows build=build-windows artifacts=(ad-inverse.exe '*.zip') generator=ZIP
-    extra=(-DBUILD_TESTING=OFF) ;;
-  *) echo "usage: $0 linux|windows" >&2; exit 2 ;;
-esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-sums=()
-for copy in first second-in-a-longer-folder; do
-  mkdir "$work/$copy"
-  # The files git tracks, as they are in the working tree.
-  (cd "$root" && git ls-files -z | xargs -0 tar -cf -) | tar -xf - -C "$work/$copy"
-  (cd "$work/$copy" && cmake --preset "$preset" "${extra[@]}" >/dev/null &&
-    cmake --build --preset "$preset" -j "$(nproc)" >/dev/null &&
-    cd "$build" && cpack -G "$generator" >/dev/null)
-  sums+=("$(cd "$work/$copy/$build" && sha256sum ${artifacts[*]})")
+copy=$work/second-copy-in-a-longer-folder
+mkdir "$copy"
+# The files git tracks, as they are in the working tree.
+(cd "$root" && git ls-files -z | xargs -0 tar -cf -) | tar -xf - -C "$copy"
+for preset in default aarch64 armhf s390x windows x86_64-freebsd aarch64-freebsd aarch64-windows-gnu \
+  aarch64-macos x86_64-macos; do
+  binary=$(cd "$copy" && cmake --preset "$preset" -DBUILD_TESTING=OFF | sed -n 's/^-- Build files have been written to: //p')
+  cmake --build "$binary" -j "$(nproc)" >/dev/null
 done
-echo "${sums[0]}"
-if [ "${sums[0]}" != "${sums[1]}" ]; then
-  echo "not reproducible: the second build gave"
-  echo "${sums[1]}"
+bash "$copy/packaging/make_downloads.sh" "$work/second" >/dev/null
+if ! diff "$first/SHA256SUMS" "$work/second/SHA256SUMS"; then
+  echo "not reproducible: the lines marked > are the second build's (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
   exit 1
 fi
-echo "reproducible: two builds in two folders gave the same bytes (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
+echo "reproducible: every download built twice, in two folders, gave the same bytes (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"

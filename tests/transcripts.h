@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ad::testing {
@@ -50,6 +50,9 @@ inline const std::vector<PipedDialogue> piped_dialogues = {
          "  x = inf\n" + prompt + "  x = 64.036951\n" + prompt},
     {"last line without a line feed", "300000", prompt + "  x = 11.464527\n" + prompt},
     {"empty input", "", prompt},
+    {"four-byte characters, even one whose low bits spell a space, are no white space",
+     "\xF0\x9F\x98\x80" "1\n\xF1\x80\x80\xA0" "273740\n",
+     prompt + not_a_number + prompt + not_a_number + prompt},
     {"byte order mark and Ctrl+Z are ordinary bytes", "\xEF\xBB\xBF" "1\n\x1A\n1e-400\n",
      prompt + not_a_number + prompt + not_a_number + prompt + "  x = 70.835552\n" + prompt},
 };
@@ -87,7 +90,7 @@ struct StreamCase {
   std::string input;
   int status;
   std::optional<std::string> output;  // checked when given
-  const char* failure;                // the report's failure line, a regex; none: nothing on stderr
+  const char* failure;                // the report's failure line, a pattern (below); none: nothing on stderr
 };
 
 inline const std::vector<StreamCase> stream_cases = {
@@ -96,11 +99,11 @@ inline const std::vector<StreamCase> stream_cases = {
      nullptr},
     {"a reader that has gone away is a fatal stop", StdIn::pipe, StdOut::reader_gone, "273740\n", 101,
      std::nullopt,
-     on_each("failed printing to stdout: Broken pipe \\(os error 32\\)",
-             "failed printing to stdout: .+ \\(os error 232\\)")},
+     on_each("failed printing to stdout: Broken pipe (os error 32)",
+             "failed printing to stdout: * (os error 232)")},
     {"a read error is a fatal stop", StdIn::unreadable, StdOut::pipe, "", 101, start_up + prompt,
-     on_each("failed reading from stdin: Is a directory \\(os error 21\\)",
-             "failed reading from stdin: .+ \\(os error 5\\)")},
+     on_each("failed reading from stdin: Is a directory (os error 21)",
+             "failed reading from stdin: * (os error 5)")},
 };
 
 // What one run of the built program gave, on any platform.
@@ -111,10 +114,57 @@ struct ProgramRun {
   std::uint64_t thread_id = 0;  // the one a report must name
 };
 
-// The whole report of a fatal stop whose failure line matches `failure`.
-inline std::regex fatal_stop_report(std::uint64_t thread_id, const std::string& failure) {
-  return std::regex("\nthread 'main' \\(" + std::to_string(thread_id) +
-                    "\\) stopped at src/main/[a-z_/]+\\.cpp:[0-9]+:[0-9]+:\n" + failure + "\n");
+// Whether `text` matches `pattern`, in which each '*' stands for one or
+// more characters other than a line feed, and every other character for
+// itself.
+inline bool matches(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) {
+    return text.empty();
+  }
+  if (pattern.front() != '*') {
+    return !text.empty() && text.front() == pattern.front() && matches(text.substr(1), pattern.substr(1));
+  }
+  for (std::size_t taken = 1; taken <= text.size() && text[taken - 1] != '\n'; ++taken) {
+    if (matches(text.substr(taken), pattern.substr(1))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether `text` is all digits, and at least one.
+inline bool is_number(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether `err` is the whole report of a fatal stop: thread `thread_id`,
+// stopped at a line and column of a source file that matches `file`, with
+// a failure line that matches `failure` (patterns as for `matches`).
+inline bool is_fatal_stop_report(std::string_view err, std::uint64_t thread_id, std::string_view file,
+                                 std::string_view failure) {
+  const std::string opening = "\nthread 'main' (" + std::to_string(thread_id) + ") stopped at ";
+  if (err.substr(0, opening.size()) != opening || err.empty() || err.back() != '\n') {
+    return false;
+  }
+  const std::string_view rest = err.substr(opening.size(), err.size() - opening.size() - 1);
+  const std::size_t line_end = rest.find('\n');
+  if (line_end == std::string_view::npos || line_end == 0 || rest[line_end - 1] != ':') {
+    return false;
+  }
+  // file:line:column:
+  const std::string_view place = rest.substr(0, line_end - 1);
+  const std::size_t column_at = place.rfind(':');
+  if (column_at == std::string_view::npos || column_at == 0) {
+    return false;
+  }
+  const std::size_t line_at = place.rfind(':', column_at - 1);
+  if (line_at == std::string_view::npos || !is_number(place.substr(column_at + 1)) ||
+      !is_number(place.substr(line_at + 1, column_at - line_at - 1))) {
+    return false;
+  }
+  const std::string_view failure_line = rest.substr(line_end + 1);
+  return matches(place.substr(0, line_at), file) && failure_line.find('\n') == std::string_view::npos &&
+         matches(failure_line, failure);
 }
 
 // The cases above, run by a platform's `run(input, in, out)`, which returns
@@ -136,7 +186,7 @@ void check_piped_dialogues_and_stream_cases(Run run) {
     if (c.failure == nullptr) {
       EXPECT_EQ(result.err, "") << c.name;
     } else {
-      EXPECT_TRUE(std::regex_match(result.err, fatal_stop_report(result.thread_id, c.failure)))
+      EXPECT_TRUE(is_fatal_stop_report(result.err, result.thread_id, "src/main/*.cpp", c.failure))
           << c.name << ": " << result.err;
     }
   }
