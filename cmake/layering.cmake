@@ -15,7 +15,7 @@
 #   name, type, the folder that made it, what it links, what it passes on
 # with ";" between the names of linked targets.
 
-foreach(kind codemodel-v2 toolchains-v1)
+foreach(kind codemodel-v2 toolchains-v1 cmakeFiles-v1)
   file(WRITE ${PROJECT_BINARY_DIR}/.cmake/api/v1/query/${kind} "")
 endforeach()
 

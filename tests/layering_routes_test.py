@@ -5,7 +5,9 @@
 
 Copies the small project of layering/ to a temporary folder, configures and
 builds it with this build's generator and compiler, and requires
-tools/check_layering.py to report exactly the files of ROUTES. Then removes
+tools/check_layering.py to refuse exactly the targets that the project
+names, each with the line it names (ad_refused, written to routes.tsv in the
+build folder), and to pass the rest. Then removes
 the dialogue's link to the solver from its CMakeLists.txt, builds again, and
 requires the check to refuse the dialogue's own include of the solver.
 """
@@ -19,37 +21,14 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 CHECK = HERE.parent / "tools" / "check_layering.py"
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
-TEXTS = "src/dialogue/texts.h, of src/dialogue"
 SOLVER = "src/solver/solver.h, of src/solver"
 
-# target: (the file that opens, what it opens and why)
-ROUTES = {
-    "direct": ("tests/direct.cpp", TEXTS),
-    "relative_path": ("tests/relative_path.cpp", TEXTS),
-    "through_parent": ("tests/through_parent.cpp", TEXTS),
-    "dot_slash": ("tests/dot_slash.cpp", TEXTS),
-    "macro": ("tests/macro.cpp", TEXTS),
-    "comment_before": ("tests/comment_before.cpp", TEXTS),
-    "comment_inside": ("tests/comment_inside.cpp", TEXTS),
-    "continued": ("tests/continued.cpp", TEXTS),
-    "through_helper": ("tests/helper.h", TEXTS),
-    "angle_library": ("tests/angle_library.cpp", TEXTS),
-    "angle_test": ("tests/angle_test.cpp", TEXTS),
-    "symlinked_header": ("tests/symlinked_header.cpp", TEXTS),
-    "symlinked_folder": ("tests/symlinked_folder.cpp", TEXTS),
-    "aliased_include_folder": ("tests/aliased_include_folder.cpp", TEXTS),
-    "plus_plus": ("tests/plus_plus.c++", TEXTS),
-    "upper": ("tests/upper.C", TEXTS),
-    "object_part": ("tests/object_part.cpp", TEXTS),
-    "precompiled": ("tests/pch.h", TEXTS),
-    "self_granted": ("tests/self_granted.cpp", TEXTS),
-    "subfolder_concern": ("src/subfolder_concern/detail/opens_dialogue.h", TEXTS),
-    "hpp_concern": ("src/hpp_concern/opens_dialogue.hpp", TEXTS),
-    "no_library": ("tests/no_library.cpp", "src/main.cpp, a file of src/ that belongs to no library"),
-    "private_dependency": ("tests/private_dependency.cpp", SOLVER),
-    "through_public_header": ("src/leaky/leaky.h", SOLVER),
-    "peeks": ("src/peeks/peeks.cpp", "tests/test_support.h, outside src/"),
-}
+
+def routes(binary):
+    """target: the line the check must refuse it with, as the routes project
+    names them (ad_refused in its CMakeLists.txt files)."""
+    lines = (binary / "routes.tsv").read_text().splitlines()
+    return dict(line.split("\t", 1) for line in lines if line)
 
 
 def run(*command):
@@ -78,13 +57,35 @@ def refusals(binary, configuration):
 
 def compare(found, expected, output):
     faults = []
-    for target, (opener, opened) in expected.items():
-        wanted = f"{opener} opens {opened}"
+    for target, wanted in expected.items():
         if not any(why.startswith(wanted) for why in found.get(target, [])):
             faults.append(f"{target} not refused with \"{wanted}\"")
     faults += [f"{target} refused, but it opens only what it may" for target in found if target not in expected]
     if faults:
         sys.exit("\n".join(faults) + f"\n\nthe check's report:\n{output}")
+
+
+def configured(source, binary, arguments):
+    """Configured twice: CMake answers the File API's queries that exist when
+    a configure starts, and the project writes them during the first."""
+    for _ in range(2):
+        status, output = run(CMAKE, "-S", str(source), "-B", str(binary), *arguments)
+        if status != 0:
+            sys.exit(f"{source.name} did not configure:\n{output}")
+
+
+def refuses_to_judge(cases):
+    """Each case (name, arguments of the check, a piece of its one-line
+    reason): the check exits with 2 and that reason, never passing in
+    silence and never with a traceback."""
+    faults = []
+    for name, arguments, reason in cases:
+        status, output = run(sys.executable, str(CHECK), *arguments)
+        if status != 2 or reason not in output or len(output.strip().splitlines()) != 1:
+            faults.append(f"{name}: exit {status}, wanted 2 and one line with \"{reason}\":\n{output}")
+    if faults:
+        sys.exit("\n".join(faults))
+    print(f"refused to judge, each with its reason: {', '.join(name for name, _, _ in cases)}")
 
 
 def main():
@@ -93,17 +94,16 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         tree, binary = Path(folder, "tree"), Path(folder, "build")
         shutil.copytree(HERE / "layering", tree, symlinks=True)
-        configure = [CMAKE, "-S", str(tree), "-B", str(binary), "-G", generator, "-DCMAKE_CXX_COMPILER=" + compiler,
-                     "-DCMAKE_BUILD_TYPE=" + configuration, f"-DAD_LAYERING_CMAKE={HERE.parent}/cmake/layering.cmake"]
+        arguments = ["-G", generator, "-DCMAKE_CXX_COMPILER=" + compiler, "-DCMAKE_BUILD_TYPE=" + configuration,
+                     f"-DAD_LAYERING_CMAKE={HERE.parent}/cmake/layering.cmake"]
         if toolchain:
-            configure.append("-DCMAKE_TOOLCHAIN_FILE=" + toolchain)
-        status, output = run(*configure)
-        if status != 0:
-            sys.exit(f"the routes project did not configure:\n{output}")
+            arguments.append("-DCMAKE_TOOLCHAIN_FILE=" + toolchain)
+        configured(tree, binary, arguments)
         build(binary, configuration)
+        expected = routes(binary)
         found, output = refusals(binary, configuration)
-        compare(found, ROUTES, output)
-        print(f"refused, one route each: {', '.join(ROUTES)}")
+        compare(found, expected, output)
+        print(f"refused, one route each: {', '.join(expected)}")
 
         # A link removed after a full build: the build configures again, and
         # the check judges what it configured.
@@ -111,8 +111,33 @@ def main():
         links.write_text(links.read_text().replace(" PRIVATE solver", ""))
         build(binary, configuration)
         found, output = refusals(binary, configuration)
-        compare(found, {**ROUTES, "dialogue": ("src/dialogue/dialogue.cpp", SOLVER)}, output)
+        compare(found, {**expected, "dialogue": f"src/dialogue/dialogue.cpp opens {SOLVER}"}, output)
         print("refused after its link was removed: dialogue")
+
+        # Nothing to judge, or not what was asked for: a project without
+        # targets, an in-source build, then a configure that fails.
+        empty = Path(folder, "empty")
+        empty.mkdir()
+        (empty / "CMakeLists.txt").write_text(
+            f"cmake_minimum_required(VERSION 3.25)\nproject(empty LANGUAGES CXX)\ninclude({HERE.parent}/cmake/layering.cmake)\n")
+        configured(empty, empty / "build", arguments)
+        in_source = Path(folder, "in_source")
+        shutil.copytree(HERE / "layering", in_source, symlinks=True)
+        configured(in_source, in_source, arguments)
+        cases = [
+            ("no build folder named", [], "usage:"),
+            ("the source tree", [str(tree), configuration], "not a configured build folder"),
+            ("a folder that is not there", [str(Path(folder, "nowhere"))], "is not a folder"),
+            ("a misspelt configuration", [str(binary), configuration + "x"], "has no configuration"),
+            ("a build without targets", [str(empty / "build"), configuration], "no target with a source"),
+            ("an in-source build", [str(in_source), configuration], "in-source build"),
+        ]
+        refuses_to_judge(cases)
+        top = tree / "CMakeLists.txt"
+        top.write_text(top.read_text() + 'message(FATAL_ERROR "a configure that fails")\n')
+        if run(CMAKE, str(binary))[0] == 0:
+            sys.exit("the planted configure failure did not fail")
+        refuses_to_judge([("after a failed configure", [str(binary), configuration], "changed after")])
 
 
 if __name__ == "__main__":

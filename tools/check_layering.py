@@ -15,10 +15,23 @@ extension; object libraries and precompiled headers included) is run
 through the target's own compiler with its own include folders, definitions
 and options, as the CMake File API gives them, with -E -H: GCC and Clang
 then name every file the preprocessor opens, nested under the file that
-opened it. Each is followed to its real file (symlinks resolved) before it
-is judged. Prints one line per file out of place and exits with 1, or
-exits with 0.
+opened it. What the options force in (-include, -imacros, the precompiled
+headers of the target or of the one it reuses them from) is included first,
+as the includes it is. Each file is followed to its real file (symlinks
+resolved) before it is judged, and judged against the links of the target
+that compiles it and against the links of the library whose concern the
+opening file is in. A file of the build folder is looked through: what it
+opens is judged as if the file that opened it had, and a copy there of a
+file of src/ (copied, configured or hard-linked) is judged as that file.
+
+Prints one line per file out of place and exits with 1, or says how many
+targets, sources and files it judged and exits with 0. Exits with 2 and a
+one-line reason when there is nothing to judge: no configured build folder,
+an in-source build, a configuration the build does not have, a File API
+reply older than the cache or than a file the configure read (a failed
+configure, or none since a CMakeLists.txt changed), no target or no source.
 """
+import hashlib
 import json
 import os
 import re
@@ -33,16 +46,38 @@ def inside(path, folder):
     return path == folder or path.startswith(folder + os.sep)
 
 
+class Unjudged(Exception):
+    """Why the build cannot be judged, in one line."""
+
+
 def read_reply(build):
-    """The code model and the toolchains the File API last wrote for `build`."""
+    """The code model and the toolchains the File API last wrote for `build`,
+    a configured out-of-source build folder."""
+    cache = build / "CMakeCache.txt"
+    if not cache.is_file():
+        raise Unjudged(f"{build} is not a configured build folder (no CMakeCache.txt)")
+    home = re.search(r"^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$", cache.read_text(errors="replace"), re.M)
+    if home and os.path.realpath(home.group(1)) == str(build):
+        raise Unjudged(f"{build} is an in-source build: every file would be the build's own; configure one apart")
     reply = build / ".cmake" / "api" / "v1" / "reply"
-    if not list(reply.glob("index-*.json")):
-        # Configured before its first query was written: configure again.
-        cmake = os.environ.get("CMAKE_COMMAND", "cmake")
-        subprocess.run([cmake, str(build)], check=True, stdout=subprocess.DEVNULL)
-    index = json.loads(max(reply.glob("index-*.json")).read_text())
+    indexes = sorted(reply.glob("index-*.json"))
+    if not indexes:
+        raise Unjudged(f"{build} has no File API reply: configure it again (cmake {build})")
+    if indexes[-1].stat().st_mtime_ns < cache.stat().st_mtime_ns:
+        raise Unjudged(f"the File API reply in {build} is older than its CMakeCache.txt: "
+                       "the last configure did not finish; configure it again")
+    index = json.loads(indexes[-1].read_text())
+    wanted = ("codemodel-v2", "toolchains-v1", "cmakeFiles-v1")
     objects = {key: json.loads((reply / value["jsonFile"]).read_text()) for key, value in index["reply"].items()
-               if key in ("codemodel-v2", "toolchains-v1")}
+               if key in wanted and "jsonFile" in value}
+    if len(objects) != len(wanted):
+        raise Unjudged(f"the File API reply in {build} lacks one of {', '.join(wanted)}: configure it again")
+    source = objects["cmakeFiles-v1"]["paths"]["source"]
+    for read in objects["cmakeFiles-v1"]["inputs"]:
+        path = Path(source, read["path"])
+        if not read.get("isGenerated") and path.stat().st_mtime_ns > indexes[-1].stat().st_mtime_ns:
+            raise Unjudged(f"{path} changed after {build} was last configured (or its last configure failed): "
+                           "configure it again")
     return objects["codemodel-v2"], objects["toolchains-v1"], reply
 
 
@@ -77,35 +112,58 @@ class Links:
         return seen
 
 
+def forced_includes(tokens):
+    """The options of `tokens` without those that force a file in, and the
+    files they force in (-include, -imacros, and Clang's -Xclang pairs);
+    a compiled precompiled header (-include-pch) is left out: it opens
+    nothing, and its text comes in by the -include beside it."""
+    kept, forced, at = [], [], 0
+    while at < len(tokens):
+        token = tokens[at]
+        pair = tokens[at + 1:at + 4:2] if token == "-Xclang" and tokens[at + 2:at + 3] == ["-Xclang"] else None
+        if pair and len(pair) == 2 and pair[0] in ("-include", "-imacros", "-include-pch"):
+            forced += [pair[1]] if pair[0] != "-include-pch" else []
+            at += 4
+        elif token in ("-include", "-imacros", "-include-pch") and at + 1 < len(tokens):
+            forced += [tokens[at + 1]] if token != "-include-pch" else []
+            at += 2
+        elif token.startswith(("-include=", "--include=", "-imacros=")):
+            forced.append(token.split("=", 1)[1])
+            at += 1
+        else:
+            kept.append(token)
+            at += 1
+    return kept, forced
+
+
 def preprocess_command(compiler, group, source):
     """The compiler's -E -H command for `source` as the target compiles it,
-    and what it reads on its standard input. A target's precompiled headers
-    come first, included with the source by a few lines read from standard
-    input: CMake's options that include its generated header, or its
-    compiled form, are left out (-H does not show what -include opens, and
-    a compiled header opens nothing)."""
-    kept = [compiler]
+    and what it reads on its standard input: the files its options force
+    in, then the source, each included by a line of its own (-H does not
+    show what -include opens)."""
+    tokens = []
     for fragment in group.get("compileCommandFragments", []):
-        if "cmake_pch" not in fragment["fragment"]:
-            kept += shlex.split(fragment["fragment"])
-    kept += ["-D" + define["define"] for define in group.get("defines", [])]
+        tokens += shlex.split(fragment["fragment"])
+    kept, forced = forced_includes(tokens)
+    kept = [compiler] + kept + ["-D" + define["define"] for define in group.get("defines", [])]
     if "sysroot" in group:
         kept.append("--sysroot=" + group["sysroot"]["path"])
     for folder in group.get("includes", []):
         kept += ["-isystem" if folder.get("isSystem") else "-I", folder["path"]]
     language = "c++" if group["language"] == "CXX" else "c"
     kept += ["-E", "-H", "-o", os.devnull, "-x", language, "-"]
-    headers = [header["header"] for header in group.get("precompileHeaders", [])]
-    return kept, "".join(f'#include "{path}"\n' for path in headers + [str(source)])
+    return kept, "".join(f'#include "{path}"\n' for path in forced + [str(source)])
 
 
 def opened_files(command, build):
     """(real path, real path of the file that opened it, or None) for each
-    file the command opens."""
+    file the command opens. A file of the build folder is looked through:
+    what it opens is given the file that opened it as its opener."""
     arguments, lines = command
     done = subprocess.run(arguments, cwd=build, input=lines, capture_output=True, text=True)
     if done.returncode != 0:
-        raise RuntimeError(f"{shlex.join(arguments)} <<<'{lines}'\n{done.stderr}")
+        first = next((line for line in done.stderr.splitlines() if "error" in line), done.stderr.strip())
+        raise Unjudged(f"the preprocessor failed on {lines.splitlines()[-1][10:-1]}: {first}")
     stack, opened = [None], []
     for line in done.stderr.splitlines():
         nested = re.match(r"^(\.+) (.+)$", line)
@@ -114,7 +172,7 @@ def opened_files(command, build):
             path = os.path.realpath(os.path.join(build, nested.group(2)))
             del stack[depth:]
             opened.append((path, stack[-1]))
-            stack.append(path)
+            stack.append(stack[-1] if inside(path, str(build)) else path)
     return opened
 
 
@@ -123,6 +181,8 @@ class Judge:
         self.build, self.tree, self.src = build, source_tree, os.path.join(source_tree, "src")
         self.links = links
         self.concerns = links.concerns(self.src)
+        self.library_of = {folder: name for name, folder in self.concerns.items()}
+        self.originals = None
 
     def shown(self, path):
         return os.path.relpath(path, self.tree) if inside(path, self.tree) else path
@@ -134,22 +194,42 @@ class Judge:
     def allowed(self, target):
         return {self.concerns[name] for name in self.links.reached(target) if name in self.concerns}
 
+    def original(self, path):
+        """The file of src/ that a file of the build folder is a copy of, or
+        None: the same bytes, however the copy was made."""
+        if self.originals is None:
+            self.originals = {}
+            for folder, _, names in os.walk(self.src):
+                for name in names:
+                    original = os.path.realpath(os.path.join(folder, name))
+                    self.originals.setdefault(hashlib.sha256(Path(original).read_bytes()).digest(), original)
+        try:
+            return self.originals.get(hashlib.sha256(Path(path).read_bytes()).digest())
+        except OSError:
+            return None
+
     def fault(self, target, file, opener, own_sources, allowed):
-        """Why `target` may not open `file`, or None."""
-        if not inside(file, self.tree) or inside(file, str(self.build)):
+        """Why `target` may not open `file` (opened by `opener`), or None."""
+        if not inside(file, self.tree):
             return None
         if opener and inside(opener, self.src) and not inside(file, self.src):
             return "outside src/, where a file of src/ may not reach"
         concern = self.concern_of(file)
         if concern and concern not in allowed:
             return f"of {self.shown(concern)}, whose library {target} does not link"
+        opener_concern = self.concern_of(opener) if opener else None
+        if concern and opener_concern and concern != opener_concern:
+            library = self.library_of[opener_concern]
+            if concern not in self.allowed(library):
+                return f"of {self.shown(concern)}, whose library {library} (of the opening file) does not link"
         if not concern and inside(file, self.src) and file not in own_sources:
             return "a file of src/ that belongs to no library"
         return None
 
 
 def judge_target(judge, target, toolchains, pool):
-    """Every line of the report on `target`, and how many sources were read."""
+    """Every line of the report on `target`, how many sources were read, and
+    the files they opened."""
     name = target["name"]
     tree = judge.tree
     own = {os.path.realpath(os.path.join(tree, source["path"])) for source in target.get("sources", [])}
@@ -161,48 +241,72 @@ def judge_target(judge, target, toolchains, pool):
             path = Path(tree, source["path"])
             command = preprocess_command(toolchains[group["language"]], group, path)
             jobs.append((path, pool.submit(opened_files, command, judge.build)))
-    faults = []
+    faults, files = [], set()
     for path, job in jobs:
         for file, opener in job.result():
-            why = judge.fault(name, file, opener, own, allowed)
-            line = f"{name}: {judge.shown(opener or str(path))} opens {judge.shown(file)}, {why}"
-            if why and line not in faults:
+            files.add(file)
+            judged = judge.original(file) if inside(file, str(judge.build)) else file
+            why = judged and judge.fault(name, judged, opener, own, allowed)
+            if not why:
+                continue
+            copy = f" (through its copy {judge.shown(file)})" if judged != file else ""
+            line = f"{name}: {judge.shown(opener or str(path))} opens {judge.shown(judged)}, {why}{copy}"
+            if line not in faults:
                 faults.append(line)
     if faults:
         may = ", ".join(sorted(judge.shown(folder) for folder in allowed)) or "(none)"
         faults.append(f"  {name} may open the files of: {may}")
-    return faults, len(jobs)
+    return faults, len(jobs), files
 
 
 def main():
-    try:
-        return judge_build()
-    except (RuntimeError, OSError, subprocess.CalledProcessError) as failure:
-        print(f"layering: the build could not be judged: {failure}")
+    if len(sys.argv) not in (2, 3):
+        print("usage: check_layering.py <build folder> [<configuration>]")
         return 2
+    try:
+        return judge_build(Path(os.path.realpath(sys.argv[1])), sys.argv[2] if len(sys.argv) > 2 else None)
+    except Unjudged as failure:
+        print(f"layering: the build could not be judged: {failure}")
+    except Exception as failure:  # whatever else stops it: one line, never a traceback
+        print(f"layering: the build could not be judged: {type(failure).__name__}: {failure}")
+    return 2
 
 
-def judge_build():
-    build = Path(os.path.realpath(sys.argv[1]))
-    wanted = sys.argv[2] if len(sys.argv) > 2 else ""
+def chosen_configuration(configurations, wanted):
+    names = [c["name"] for c in configurations]
+    if wanted is None and len(configurations) == 1:
+        return configurations[0]
+    for configuration in configurations:
+        if configuration["name"] == wanted:
+            return configuration
+    have = ", ".join(f"'{name}'" for name in names)
+    raise Unjudged(f"the build has no configuration '{wanted}' (it has {have})" if wanted is not None
+                   else f"the build has several configurations: name one of {have}")
+
+
+def judge_build(build, wanted):
+    if not build.is_dir():
+        raise Unjudged(f"{build} is not a folder")
     codemodel, toolchains, reply = read_reply(build)
     tree = os.path.realpath(codemodel["paths"]["source"])
     compilers = {toolchain["language"]: toolchain["compiler"]["path"] for toolchain in toolchains["toolchains"]
                  if toolchain["language"] in ("C", "CXX") and "path" in toolchain["compiler"]}
-    configurations = codemodel["configurations"]
-    configuration = next((c for c in configurations if c["name"] == wanted), configurations[0])
+    configuration = chosen_configuration(codemodel["configurations"], wanted)
     judge = Judge(build, tree, Links(build))
-    report, targets, sources = [], 0, 0
+    report, targets, sources, files = [], 0, 0, set()
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         for entry in configuration["targets"]:
             target = json.loads((reply / entry["jsonFile"]).read_text())
             if target.get("isGeneratorProvided") or not inside(os.path.realpath(
                     os.path.join(tree, target["paths"]["source"])), tree):
                 continue
-            faults, read = judge_target(judge, target, compilers, pool)
+            faults, read, opened = judge_target(judge, target, compilers, pool)
             report += faults
-            targets, sources = targets + (read > 0), sources + read
-    print("\n".join(report) if report else f"layering: {targets} compiled targets, {sources} sources: nothing out of place")
+            targets, sources, files = targets + (read > 0), sources + read, files | opened
+    if not targets or not sources:
+        raise Unjudged(f"configuration '{configuration['name']}' of {build} has no target with a source to judge")
+    judged = f"{targets} compiled targets, {sources} sources, {len(files)} files opened"
+    print("\n".join(report + [f"  (judged: {judged})"]) if report else f"layering: {judged}: nothing out of place")
     return 1 if report else 0
 
 
