@@ -2,106 +2,213 @@
 """Compiler and machine specifics stay in src/portability (system calls in the
 platform layer): everywhere else the C++ is plain standard C++.
 
-    tools/check_specifics.py [file...]
+    tools/check_specifics.py [--tree <folder>] [file...]
 
 With no file, judges every file under src/, tests/, fuzz/ and tools/ of the
-current folder but those no compiler reads (scripts, build files, fixtures of
-these rules, the fuzz corpus) and links; a header of any extension, or none,
-is judged. Each file is read as the compiler reads it: continued lines are
-joined first, then comments removed. String literals are judged as code: a
-specific spelt inside a string is refused too. Prints each offending line
-(where it starts) and exits with 1 if there is one.
+tree (by default the one this script is in) but those no compiler reads
+(scripts, build files, fixtures of these rules, the fuzz corpus) and links; a header of any
+extension, or none, is judged. Each file is read by clang's own lexer, in raw
+mode (clang++ -Xclang -dump-raw-tokens): its tokens exactly as the compiler
+reads them, raw strings, digit separators, comments and continued lines
+included, before any macro is expanded. Prints each offence (the line where
+its token starts) and exits with 1 if there is one; exits with 2 and a
+one-line reason when it cannot judge (no clang, no file, a file clang
+cannot read).
 
 Refused outside src/portability and src/main/platform/posix:
   - every reserved identifier (a leading "__", or "_" and a capital), which
     is the compiler's or the C library's: __attribute__, __builtin_*,
     __int128, __extension__, __asm__, __declspec, _MSC_VER, __GNUC__,
-    _Pragma, ...; but the standard ones (__cplusplus, __LINE__, __FILE__,
-    __func__, __VA_ARGS__, __VA_OPT__, __DATE__, __TIME__, __has_include,
-    __has_cpp_attribute, __STDC*, __cpp_*) and _WIN32, by which the tests
-    shared by both systems tell which they run on;
-  - an attribute in a vendor's namespace anywhere in an attribute list
-    ([[gnu::cold]], [[nodiscard, clang::noinline]], [[using gnu: hot]]);
+    _Pragma, ...; but those the C++ standard names (STANDARD below) and
+    _WIN32, by which the tests shared by both systems tell which they run on;
+  - an attribute in a vendor's namespace anywhere in an attribute list,
+    however the list is laid out ([[gnu::cold]], [[nodiscard, clang::noinline]],
+    [[using gnu: hot]]);
   - every #pragma but "#pragma once", however spelt (%:pragma, #/**/pragma);
   - asm, and gettid (a Linux system call).
 Refused outside src/portability, src/main/platform and the platform layer's
-own tests: the system headers <unistd.h>, <windows.h>, <sys/...>,
-<pthread.h>, <poll.h>, <fcntl.h> and <io.h>, wherever they are named.
+own tests: a system header, named anywhere (an include, a macro,
+__has_include), however spelt (<sys/./stat.h>, <x86_64-linux-gnu/sys/types.h>):
+<unistd.h>, <windows.h>, <pthread.h>, <poll.h>, <fcntl.h>, <io.h>, <dlfcn.h>,
+<termios.h>, <cxxabi.h>, the intrinsics' headers, and those of sys/,
+linux/, asm/ and bits/; and in src/, a header named by a macro.
 """
 import os
+import posixpath
 import re
+import shutil
+import subprocess
 import sys
+from pathlib import Path
 
 FOLDERS = ("src", "tests", "fuzz", "tools")
 NOT_READ_BY_A_COMPILER = re.compile(r"(\.(sh|py|cmake|txt|md|supp|fixture)|/CMakeLists\.txt)$|^fuzz/corpus/")
-STANDARD = (r"__cplusplus|__LINE__|__FILE__|__func__|__VA_ARGS__|__VA_OPT__|__DATE__|__TIME__|__has_include"
-            r"|__has_cpp_attribute|__STDC\w*|__cpp_\w+|_WIN32")
-SPECIFICS = re.compile(
-    rf"(?<!\w)(?!(?:{STANDARD})(?!\w))_[A-Z_]\w*"  # reserved identifiers
-    r"|\[\[(?:[^\]]|\](?!\]))*?(?:\busing\s+\w+\s*:|\b\w+\s*::)"  # vendor attributes
-    r"|(?:#|%:)\s*pragma(?!\s+once\b)"
-    r"|(?<!\w)(?:asm|gettid)(?!\w)")
-SYSTEM_HEADERS = re.compile(r"[<\"]\s*(?:(?:unistd|pthread|poll|fcntl|io)\.h|windows\.h|sys/[\w/]+\.h)\s*[>\"]",
-                            re.IGNORECASE)
+# The reserved identifiers that standard C++ names (macros, the C library's
+# names kept by <cstdlib> and <cstdio>), and _WIN32.
+STANDARD = re.compile(r"__cplusplus|__LINE__|__FILE__|__func__|__VA_ARGS__|__VA_OPT__|__DATE__|__TIME__"
+                      r"|__has_include|__has_cpp_attribute|__STDC\w*|__STDCPP\w*|__cpp_\w+"
+                      r"|_Exit|_IOFBF|_IOLBF|_IONBF|_WIN32")
+RESERVED = re.compile(r"__\w*|_[A-Z]\w*")
+NOT_PORTABLE_NAMES = ("asm", "gettid")
+SYSTEM_HEADER = re.compile(r"(?:[\w-]+-linux-gnu\w*/)?(?:(?:unistd|pthread|poll|fcntl|io|dlfcn|termios|windows|cxxabi)\.h"
+                           r"|(?:sys|linux|asm|bits)/.+|\w*intrin\.h)")
 SPECIFICS_ALLOWED = ("src/portability/", "src/main/platform/posix/")
 SYSTEM_HEADERS_ALLOWED = re.compile(
     r"^(src/portability/|src/main/platform/|tests/(posix|windows|end_to_end)\w*\.cpp$|tests/console_launcher\.cpp$)")
+# kind 'spelling'<TAB> [flags] [UnClean='spelling as written']<TAB>Loc=<file:line:column>
+TOKEN = re.compile(r"^(\w+) '(.*?)'\t((?: \[(?:[^\]']|'[^']*')*\])*)\tLoc=<([^\n]*):(\d+):(\d+)>$", re.M | re.S)
 
 
-COMMENT_OR_LITERAL = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.DOTALL)
+class Unjudged(Exception):
+    """Why the files cannot be judged, in one line."""
 
 
-def remove_comments(text):
-    """Each comment becomes a space (its newlines kept); literals stay."""
-    def replace(match):
-        token = match.group(0)
-        if token.startswith(("//", "/*")):
-            return " " + "\n" * token.count("\n")
-        return token
-    return COMMENT_OR_LITERAL.sub(replace, text)
+def clang():
+    found = os.environ.get("CLANG") or next(
+        (shutil.which(name) for name in ("clang++", "clang++-14", "clang") if shutil.which(name)), None)
+    if not found:
+        raise Unjudged("clang's lexer is needed (clang++ on the PATH, or CLANG=<clang++>)")
+    return found
 
 
-def offences(path, shown):
-    with open(path, encoding="utf-8", errors="replace") as file:
-        text = remove_comments(splice(file.read()))
+def tokens(compiler, path):
+    """(kind, spelling, line) of every token clang's raw lexer reads in
+    `path`, white space and comments left out."""
+    done = subprocess.run([compiler, "-x", "c++", "-std=c++20", "-fsyntax-only", "-Xclang", "-dump-raw-tokens", path],
+                          capture_output=True, text=True, errors="replace")
+    if done.returncode != 0:
+        raise Unjudged(f"clang could not read {path}: {done.stderr.strip().splitlines()[:1]}")
+    # A token continued over lines is spelt with its backslash and line feed.
+    return [(kind, re.sub(r"\\\r?\n", "", spelling), int(line))
+            for kind, spelling, _, _, line, _ in TOKEN.findall(done.stderr)
+            if kind != "comment" and not (kind == "unknown" and not spelling.strip())]
+
+
+def header_name(spelling):
+    """The header a spelling names, without ./ and // detours, lower case."""
+    return posixpath.normpath(spelling.strip().strip('<>"').strip()).lower()
+
+
+def vendor_attributes(found):
+    """Lines of attributes in a vendor's namespace: "[[" ... "]]" holding
+    `name ::` or `using name :`."""
+    lines, at = [], 0
+    while at + 1 < len(found):
+        if found[at][0] == found[at + 1][0] == "l_square":
+            end = at + 2
+            while end + 1 < len(found) and not (found[end][0] == found[end + 1][0] == "r_square"):
+                end += 1
+            inner = found[at + 2:end]
+            for index, (kind, spelling, _) in enumerate(inner[:-1]):
+                following = inner[index + 1][0]
+                named = kind == "raw_identifier" and following == "coloncolon"
+                using = spelling == "using" and following == "raw_identifier" and inner[index + 2:index + 3] and \
+                    inner[index + 2][0] == "colon"
+                if named or using:
+                    lines.append(found[at][2])
+                    break
+            at = end + 2
+        else:
+            at += 1
+    return lines
+
+
+def directive_lines(found):
+    """Each preprocessing directive: (its tokens after the #, its line)."""
+    directives, at = [], 0
+    while at < len(found):
+        kind, _, line = found[at]
+        if kind == "hash" and (at == 0 or found[at - 1][2] < line):
+            end = at + 1
+            while end < len(found) and found[end][2] == line:
+                end += 1
+            directives.append((found[at + 1:end], line))
+            at = end
+        else:
+            at += 1
+    return directives
+
+
+def offences(compiler, path, shown):
+    found = tokens(compiler, path)
     specifics_allowed = shown.startswith(SPECIFICS_ALLOWED)
     headers_allowed = SYSTEM_HEADERS_ALLOWED.match(shown)
-    for number, line in enumerate(text.split("\n"), start=1):
-        if (not specifics_allowed and SPECIFICS.search(line)) or (not headers_allowed and SYSTEM_HEADERS.search(line)):
-            yield f"{shown}:{number}: {line.strip()}"
+    lines = []
+    if not specifics_allowed:
+        lines += [line for kind, spelling, line in found if kind == "raw_identifier" and (
+            (RESERVED.fullmatch(spelling) and not STANDARD.fullmatch(spelling)) or spelling in NOT_PORTABLE_NAMES)]
+        lines += vendor_attributes(found)
+        lines += [line for directive, line in directive_lines(found) if directive[:1] and
+                  directive[0][1] == "pragma" and [token[1] for token in directive[1:]] != ["once"]]
+    if not headers_allowed:
+        lines += header_offences(found, shown)
+    return sorted(set(lines))
 
 
-def splice(text):
-    """Joins each line that ends in a backslash with the next (as the compiler
-    does before it sees comments), and adds the newlines removed after the
-    joined line, so that every other line keeps its number."""
-    out, removed = [], 0
-    for line in text.split("\n"):
-        if line.endswith("\\"):
-            out.append(line[:-1])
-            removed += 1
-        else:
-            out.append(line + "\n" + "\n" * removed)
-            removed = 0
-    return "".join(out)[:-1]
+def header_offences(found, shown):
+    """Lines that name a system header: in angle brackets (an include, a
+    macro, __has_include) or quotes; and in src/, an include by a macro."""
+    lines = []
+    for at, (kind, spelling, line) in enumerate(found):
+        if kind == "less":
+            end = at + 1
+            while end < len(found) and found[end][0] != "greater" and found[end][2] == line:
+                end += 1
+            name = "".join(token[1] for token in found[at + 1:end])
+            if SYSTEM_HEADER.fullmatch(header_name(name)):
+                lines.append(line)
+        elif kind == "string_literal" and SYSTEM_HEADER.fullmatch(header_name(spelling)):
+            lines.append(line)
+    if shown.startswith("src/"):
+        for directive, line in directive_lines(found):
+            if directive[:1] and directive[0][1] in ("include", "include_next", "import") and \
+                    directive[1:2] and directive[1][0] not in ("less", "string_literal", "header_name"):
+                lines.append(line)
+    return lines
 
 
-def tree_files():
+def tree_files(tree):
     for folder in FOLDERS:
-        for root, _, names in os.walk(folder):
+        for root, _, names in os.walk(tree / folder):
             for name in names:
-                path = os.path.join(root, name)
-                if not os.path.islink(path) and not NOT_READ_BY_A_COMPILER.search(path):
-                    yield path
+                path = Path(root, name)
+                shown = path.relative_to(tree).as_posix()
+                if not path.is_symlink() and not NOT_READ_BY_A_COMPILER.search(shown):
+                    yield path, shown
+
+
+def judge(arguments):
+    tree = Path(__file__).resolve().parent.parent
+    if arguments[:1] == ["--tree"]:
+        if len(arguments) < 2:
+            raise Unjudged("--tree needs a folder")
+        tree, arguments = Path(arguments[1]).resolve(), arguments[2:]
+    files = [(Path(name), name.replace(os.sep, "/")) for name in arguments] or sorted(tree_files(tree))
+    if not files:
+        raise Unjudged(f"no file to judge under {tree} ({', '.join(FOLDERS)})")
+    compiler = clang()
+    found = []
+    for path, shown in files:
+        if not path.is_file():
+            raise Unjudged(f"{path} is not a file")
+        text = path.read_text(encoding="utf-8", errors="replace").split("\n")
+        found += [f"{shown}:{line}: {text[line - 1].strip()}" for line in offences(compiler, str(path), shown)]
+    if found:
+        print("\n".join(found))
+        print(f"compiler or system specifics outside their folders (tools/check_specifics.py, {len(files)} files)")
+        return 1
+    print(f"specifics: {len(files)} files judged, nothing out of place")
+    return 0
 
 
 def main():
-    files = sys.argv[1:] or sorted(tree_files())
-    found = [line for path in files for line in offences(path, path.replace(os.sep, "/"))]
-    if found:
-        print("\n".join(found))
-        print("compiler or system specifics outside their folders (tools/check_specifics.py)")
-    return 1 if found else 0
+    try:
+        return judge(sys.argv[1:])
+    except Unjudged as failure:
+        print(f"specifics: cannot judge: {failure}")
+    except Exception as failure:  # whatever else stops it: one line, never a traceback
+        print(f"specifics: cannot judge: {type(failure).__name__}: {failure}")
+    return 2
 
 
 if __name__ == "__main__":
