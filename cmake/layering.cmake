@@ -10,8 +10,9 @@
 # Two things describe a build: the CMake File API's code model (every
 # target's sources, include folders, definitions and options, whatever the
 # generator), asked for here so that every configuration answers it, and
-# <build>/layering_links.tsv, written once every folder has been read: one
-# line per target of the project, tab-separated,
+# <build>/layering_links.tsv, written once every folder has been read: a
+# first line "#platform<TAB><CMAKE_SYSTEM_NAME>", then one line per target of
+# the project, tab-separated,
 #   name, type, the folder that made it, what it links, what it passes on
 # with ";" between the names of linked targets.
 
@@ -19,13 +20,19 @@ foreach(kind codemodel-v2 toolchains-v1 cmakeFiles-v1)
   file(WRITE ${PROJECT_BINARY_DIR}/.cmake/api/v1/query/${kind} "")
 endforeach()
 
-# The targets among `items` (aliases resolved; generator expressions, such
-# as the $<LINK_ONLY:...> of a static library's PRIVATE dependency, and
-# plain library names dropped).
+# The targets among `items` (aliases resolved; plain library names dropped),
+# and every item written as a generator expression, as it is written (such as
+# the $<LINK_ONLY:...> of a static library's PRIVATE dependency, or a link for
+# one configuration): the check resolves those for the configuration it
+# judges.
 function(ad_linked_targets items out)
   set(targets "")
   foreach(item IN LISTS items)
-    if(item MATCHES "^\\$<" OR NOT TARGET "${item}")
+    if(item MATCHES "\\$<")
+      list(APPEND targets "${item}")
+      continue()
+    endif()
+    if(NOT TARGET "${item}")
       continue()
     endif()
     get_target_property(aliased ${item} ALIASED_TARGET)
@@ -49,7 +56,7 @@ endfunction()
 
 function(ad_describe_links)
   ad_targets_under(${PROJECT_SOURCE_DIR} targets)
-  set(content "")
+  set(content "#platform\t${CMAKE_SYSTEM_NAME}\n")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(folder ${target} SOURCE_DIR)

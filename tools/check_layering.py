@@ -81,15 +81,63 @@ def read_reply(build):
     return objects["codemodel-v2"], objects["toolchains-v1"], reply
 
 
-class Links:
-    """Each target's folder, type, links and what it passes on (layering_links.tsv)."""
+INNERMOST_EXPRESSION = re.compile(r"\$<([^$<>]*)>")
 
-    def __init__(self, build):
+
+def resolved(item, facts, passed_on):
+    """The names a link item gives in the configuration judged: its
+    generator expressions resolved, innermost first. A PRIVATE dependency of
+    a static library ($<LINK_ONLY:...>) is linked, never passed on."""
+    while True:
+        match = INNERMOST_EXPRESSION.search(item)
+        if not match:
+            return [name for name in item.split(";") if name]
+        item = item[:match.start()] + expression_value(match.group(1), facts, passed_on) + item[match.end():]
+
+
+def expression_value(body, facts, passed_on):
+    name, _, argument = body.partition(":")
+    values = argument.split(",")
+    if name in ("0", "1"):
+        return argument if name == "1" else ""
+    if name in ("BUILD_INTERFACE", "TARGET_NAME", "TARGET_NAME_IF_EXISTS"):
+        return argument
+    if name == "INSTALL_INTERFACE":
+        return ""
+    if name == "LINK_ONLY":
+        return "" if passed_on else argument
+    if name == "CONFIG":
+        return str(int(facts["configuration"].upper() in (value.upper() for value in values)))
+    if name in ("PLATFORM_ID", "CXX_COMPILER_ID", "C_COMPILER_ID"):
+        return str(int(facts[name] in values))
+    if name == "NOT" and argument in ("0", "1"):
+        return str(1 - int(argument))
+    if name in ("AND", "OR") and set(values) <= {"0", "1"}:
+        return str(int(all(v == "1" for v in values) if name == "AND" else any(v == "1" for v in values)))
+    if name == "BOOL":
+        return str(int(argument.upper() not in ("", "0", "OFF", "NO", "FALSE", "N", "IGNORE", "NOTFOUND")
+                       and not argument.upper().endswith("-NOTFOUND")))
+    if name == "IF" and len(values) >= 3 and values[0] in ("0", "1"):
+        return values[1] if values[0] == "1" else ",".join(values[2:])
+    raise Unjudged(f"a link written as $<{body}>, which the check cannot resolve")
+
+
+class Links:
+    """Each target's folder, type, links and what it passes on
+    (layering_links.tsv), for the configuration judged (`facts`)."""
+
+    def __init__(self, build, facts):
         self.targets = {}
         for line in (build / "layering_links.tsv").read_text().splitlines():
+            if line.startswith("#platform\t"):
+                facts["PLATFORM_ID"] = line.split("\t", 1)[1]
+                continue
             name, kind, folder, links, passed_on = line.split("\t")
-            self.targets[name] = (kind, os.path.realpath(folder), links.split(";") if links else [],
-                                  passed_on.split(";") if passed_on else [])
+            self.targets[name] = (kind, os.path.realpath(folder),
+                                  [linked for item in links.split(";") if item
+                                   for linked in resolved(item, facts, False)],
+                                  [linked for item in passed_on.split(";") if item
+                                   for linked in resolved(item, facts, True)])
 
     def concerns(self, src):
         """Each library's concern folder: the folder of src/ that makes it."""
@@ -292,7 +340,10 @@ def judge_build(build, wanted):
     compilers = {toolchain["language"]: toolchain["compiler"]["path"] for toolchain in toolchains["toolchains"]
                  if toolchain["language"] in ("C", "CXX") and "path" in toolchain["compiler"]}
     configuration = chosen_configuration(codemodel["configurations"], wanted)
-    judge = Judge(build, tree, Links(build))
+    ids = {toolchain["language"]: toolchain["compiler"].get("id", "") for toolchain in toolchains["toolchains"]}
+    facts = {"configuration": configuration["name"], "PLATFORM_ID": "",
+             "CXX_COMPILER_ID": ids.get("CXX", ""), "C_COMPILER_ID": ids.get("C", "")}
+    judge = Judge(build, tree, Links(build, facts))
     report, targets, sources, files = [], 0, 0, set()
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         for entry in configuration["targets"]:

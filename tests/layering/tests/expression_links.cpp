@@ -1,0 +1,3 @@
+// The texts and the solver, linked through generator expressions.
+#include "dialogue/texts.h"
+#include "solver/solver.h"

@@ -1,0 +1,2 @@
+// The texts, whose library it links only in a configuration not built.
+#include "dialogue/texts.h"
