@@ -46,6 +46,22 @@ def inside(path, folder):
     return path == folder or path.startswith(folder + os.sep)
 
 
+# The headers of the C++ standard library, and its C headers: all that a
+# file of src/ outside these folders may open of the system.
+SYSTEM_HEADERS_ALLOWED = ("src/portability", "src/main/platform")
+STANDARD_HEADERS = set("""
+    algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex concepts
+    condition_variable coroutine deque exception execution filesystem format forward_list fstream functional
+    future initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale map memory
+    memory_resource mutex new numbers numeric optional ostream queue random ranges ratio regex
+    scoped_allocator semaphore set shared_mutex source_location span sstream stack stdexcept stop_token
+    streambuf string string_view syncstream system_error thread tuple type_traits typeindex typeinfo
+    unordered_map unordered_set utility valarray variant vector version
+    cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg cstddef
+    cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype
+""".split())
+
+
 class Unjudged(Exception):
     """Why the build cannot be judged, in one line."""
 
@@ -256,6 +272,17 @@ class Judge:
         except OSError:
             return None
 
+    def system_fault(self, file, opener):
+        """Why `opener` may not open `file`, a file outside the tree, or None:
+        a file of src/ but the platform and portability layers opens only the
+        headers of the C++ standard library, whatever their spelling."""
+        if not inside(opener, self.src) or any(inside(opener, os.path.join(self.tree, folder))
+                                               for folder in SYSTEM_HEADERS_ALLOWED):
+            return None
+        if os.path.basename(file) in STANDARD_HEADERS:
+            return None
+        return f"a header outside the C++ standard library, which only {' and '.join(SYSTEM_HEADERS_ALLOWED)} open"
+
     def fault(self, target, file, opener, own_sources, allowed):
         """Why `target` may not open `file` (opened by `opener`), or None."""
         if not inside(file, self.tree):
@@ -293,6 +320,13 @@ def judge_target(judge, target, toolchains, pool):
     for path, job in jobs:
         for file, opener in job.result():
             files.add(file)
+            opening = opener or str(path)
+            if not inside(file, tree) and not inside(file, str(judge.build)):
+                why = judge.system_fault(file, opening)
+                line = f"{name}: {judge.shown(opening)} opens {os.path.basename(file)}, {why} ({file})"
+                if why and line not in faults:
+                    faults.append(line)
+                continue
             judged = judge.original(file) if inside(file, str(judge.build)) else file
             why = judged and judge.fault(name, judged, opener, own, allowed)
             if not why:

@@ -1,0 +1,3 @@
+// The standard library's headers, C++ and C.
+#include <cstdio>
+#include <string_view>

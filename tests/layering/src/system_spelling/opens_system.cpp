@@ -1,0 +1,2 @@
+// A system header, spelt with a detour.
+#include <sys/./types.h>
