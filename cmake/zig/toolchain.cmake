@@ -50,6 +50,13 @@ foreach(language C CXX)
   string(APPEND CMAKE_${language}_FLAGS_INIT " -fno-sanitize=undefined")
 endforeach()
 set(CMAKE_TRY_COMPILE_CONFIGURATION RelWithDebInfo)
+# The programs are linked without debug information. The identities that
+# the linkers write, Mach-O's LC_UUID (and so the code signature) and the PE
+# timestamp and PDB signature, are hashed over the debug information too,
+# which names each object by its path in the build folder: with it, the same
+# sources built in another folder give other bytes, even stripped. (The
+# objects and libraries keep theirs; the downloads are stripped anyway.)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-s")
 set(CMAKE_C_COMPILER ${ad_zig_folder}/zig-cc)
 set(CMAKE_CXX_COMPILER ${ad_zig_folder}/zig-c++)
 # Zig has no strip: LLVM's, which reads every target's format, through
