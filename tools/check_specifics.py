@@ -53,8 +53,11 @@ NOT_PORTABLE_NAMES = ("asm", "gettid")
 SYSTEM_HEADER = re.compile(r"(?:[\w-]+-linux-gnu\w*/)?(?:(?:unistd|pthread|poll|fcntl|io|dlfcn|termios|windows|cxxabi)\.h"
                            r"|(?:sys|linux|asm|bits)/.+|\w*intrin\.h)")
 SPECIFICS_ALLOWED = ("src/portability/", "src/main/platform/posix/")
+# (tests/layering/ is the layering check's own small project, one of whose
+# routes opens a system header by a detour.)
 SYSTEM_HEADERS_ALLOWED = re.compile(
-    r"^(src/portability/|src/main/platform/|tests/(posix|windows|end_to_end)\w*\.cpp$|tests/console_launcher\.cpp$)")
+    r"^(src/portability/|src/main/platform/|tests/(posix|windows|end_to_end)\w*\.cpp$|tests/console_launcher\.cpp$"
+    r"|tests/layering/src/system_spelling/)")
 # kind 'spelling'<TAB> [flags] [UnClean='spelling as written']<TAB>Loc=<file:line:column>
 TOKEN = re.compile(r"^(\w+) '(.*?)'\t((?: \[(?:[^\]']|'[^']*')*\])*)\tLoc=<([^\n]*):(\d+):(\d+)>$", re.M | re.S)
 
