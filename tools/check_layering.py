@@ -216,14 +216,20 @@ def preprocess_command(compiler, group, source):
         kept += ["-isystem" if folder.get("isSystem") else "-I", folder["path"]]
     language = "c++" if group["language"] == "CXX" else "c"
     kept += ["-E", "-H", "-o", os.devnull, "-x", language, "-"]
-    return kept, "".join(f'#include "{path}"\n' for path in forced + [str(source)])
+    return kept, "".join(f'#include "{path}"\n' for path in forced + [str(source)]), forced + [str(source)]
+
+
+NOT_AN_INCLUDE = object()
 
 
 def opened_files(command, build):
     """(real path, real path of the file that opened it, or None) for each
     file the command opens. A file of the build folder is looked through:
-    what it opens is given the file that opened it as its opener."""
-    arguments, lines = command
+    what it opens is given the file that opened it as its opener. What the
+    compiler opens of its own accord (a sanitizer's ignore list) is no
+    include, and is left out."""
+    arguments, lines, included = command
+    included = {os.path.realpath(os.path.join(build, path)) for path in included}
     done = subprocess.run(arguments, cwd=build, input=lines, capture_output=True, text=True)
     if done.returncode != 0:
         first = next((line for line in done.stderr.splitlines() if "error" in line), done.stderr.strip())
@@ -235,6 +241,9 @@ def opened_files(command, build):
             depth = min(len(nested.group(1)), len(stack))
             path = os.path.realpath(os.path.join(build, nested.group(2)))
             del stack[depth:]
+            if stack[-1] is NOT_AN_INCLUDE or (depth == 1 and path not in included):
+                stack.append(NOT_AN_INCLUDE)
+                continue
             opened.append((path, stack[-1]))
             stack.append(stack[-1] if inside(path, str(build)) else path)
     return opened
