@@ -54,6 +54,9 @@ fi
 
 if [[ $target == *windows* ]]; then
   calls=$(llvm-objdump-14 -p "$program" | grep -o -E '[A-Za-z_]+ThreadId[A-Za-z_]*' || true)
+elif [[ $target == *freebsd* ]]; then
+  # The dynamic symbols: the program is linked stripped.
+  calls=$(llvm-nm-14 -D -u "$program" | grep -o -E '[A-Za-z_]*(threadid|gettid)[A-Za-z_]*' || true)
 else
   calls=$(llvm-nm-14 -u "$program" | grep -o -E '[A-Za-z_]*(threadid|gettid)[A-Za-z_]*' || true)
 fi
