@@ -135,6 +135,20 @@ std::size_t significant_digits(const std::string& text) {
   return last - first + 1;
 }
 
+// The closest decimal of n significant digits (printf's %.ng) is never
+// closer to the value than the closest of n + 1 digits, which include it.
+// Away from a power of two the doubles next to the value are equally far on
+// both sides, so the texts that read back as the value lie symmetrically
+// around it: if the closest text one digit shorter than `length` does not
+// read back, no shorter one does, and that one is enough to try. At a power
+// of two the next double down is twice as close as the next one up, and
+// every shorter count is tried.
+std::size_t fewest_digits_to_try(double value, std::size_t length) {
+  int exponent = 0;
+  const bool power_of_two = std::fabs(std::frexp(value, &exponent)) == 0.5;
+  return power_of_two || length < 2 ? 1 : length - 1;
+}
+
 TEST(Differential, FormatShortestIsShortestAndReadsBack) {
   DoubleSource source(2);
   const std::size_t count = scaled(1'000'000);
@@ -144,7 +158,7 @@ TEST(Differential, FormatShortestIsShortestAndReadsBack) {
     ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text;
     ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
     const std::size_t length = significant_digits(text);
-    for (std::size_t n = 1; n < length; ++n) {
+    for (std::size_t n = fewest_digits_to_try(value, length); n < length; ++n) {
       const std::string shorter = printf_text("%.*g", static_cast<int>(n), value);
       ASSERT_NE(std::strtod(shorter.c_str(), nullptr), value)
           << text << " has " << length << " digits, but " << shorter << " reads back";
