@@ -65,7 +65,7 @@ TEST(ParseNumber, RoundsToNearestTiesToEvenWithEveryDigit) {
   EXPECT_EQ(parse_number(nudged_up), std::nextafter(1.0, 2.0));
   EXPECT_EQ(parse_number(midpoint + std::string(1000, '0')), 1.0);
   // Long digit strings and leading zeros.
-  EXPECT_EQ(parse_number(std::string(5000, '0') + "273740"), 273740.0);
+  EXPECT_EQ(parse_number(std::string(5000, '0').append("273740")), 273740.0);
   EXPECT_EQ(parse_number("0." + std::string(400, '0') + "1e401"), 1.0);
 }
 

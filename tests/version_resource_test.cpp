@@ -81,8 +81,8 @@ TEST(Manifest, RunsAsInvokerOnWindows10And11) {
   const std::string manifest(bytes, SizeofResource(program, resource));
   EXPECT_NE(manifest.find(R"(level="asInvoker")"), std::string::npos) << manifest;
   EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos) << manifest;
-  EXPECT_NE(manifest.find(std::string(R"(version=")") + AD_VERSION + R"(.0")"), std::string::npos)
-      << manifest;
+  const std::string version = std::string(R"(version=")").append(AD_VERSION).append(R"(.0")");
+  EXPECT_NE(manifest.find(version), std::string::npos) << manifest;
   FreeLibrary(program);
 }
 
