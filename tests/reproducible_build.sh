@@ -2,30 +2,57 @@
 # Every download built a second time, from a copy of the sources in another
 # folder (a longer path), and compared with the downloads made from this
 # tree's builds: the same sources must give the same bytes.
-#   tests/reproducible_build.sh <downloads folder>
+#   tests/reproducible_build.sh <downloads folder> [<copy folder>]
+#   tests/reproducible_build.sh --build-only <copy folder> <preset>...
 #
-# The folder is what packaging/make_downloads.sh made from this tree's
-# builds, with its SHA256SUMS. The copy builds each target's preset with the
-# tests left out (the program, its manual page and what the packages hold),
-# makes the downloads the same way, and the two SHA256SUMS must be the same.
-# Both take their dates from SOURCE_DATE_EPOCH, by default the last commit's
-# time.
+# The downloads folder is what packaging/make_downloads.sh made from this
+# tree's builds, with its SHA256SUMS. The copy builds each target's preset
+# with the tests left out (the program, its manual page and what the
+# packages hold), makes the downloads the same way, and the two SHA256SUMS
+# must be the same. Both take their dates from SOURCE_DATE_EPOCH, by default
+# the last commit's time.
+#
+# With --build-only, the copy is made in the folder given (if it is not
+# there yet) and only the presets named are built in it, ahead of the
+# comparison: CI builds some of them while other work runs, and then gives
+# the same copy folder to the comparison, which builds the rest.
 set -euo pipefail
-first=$(cd "${1:?usage: $0 <downloads folder>}" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ -f "$first/SHA256SUMS" ] || { echo "no SHA256SUMS in $first: run packaging/make_downloads.sh first" >&2; exit 2; }
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+presets=(default aarch64 armhf s390x windows x86_64-freebsd aarch64-freebsd aarch64-windows-gnu aarch64-macos
+  x86_64-macos)
+
+# The files git tracks, as they are in the working tree, copied once.
+make_copy() {  # <copy folder>
+  if [ ! -f "$1/CMakePresets.json" ]; then
+    mkdir -p "$1"
+    (cd "$root" && git ls-files -z | xargs -0 tar -cf -) | tar -xf - -C "$1"
+  fi
+}
+build_presets() {  # <copy folder> <preset>...
+  local copy=$1 preset binary
+  shift
+  for preset in "$@"; do
+    binary=$(cd "$copy" && cmake --preset "$preset" -DBUILD_TESTING=OFF | sed -n 's/^-- Build files have been written to: //p')
+    cmake --build "$binary" -j "$(nproc)" >/dev/null
+  done
+}
+
+if [ "${1:-}" = --build-only ]; then
+  copy=${2:?usage: $0 --build-only <copy folder> <preset>...}
+  shift 2
+  make_copy "$copy"
+  build_presets "$copy" "$@"
+  exit 0
+fi
+
+first=$(cd "${1:?usage: $0 <downloads folder> [<copy folder>]}" && pwd)
+[ -f "$first/SHA256SUMS" ] || { echo "no SHA256SUMS in $first: run packaging/make_downloads.sh first" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-copy=$work/second-copy-in-a-longer-folder
-mkdir "$copy"
-# The files git tracks, as they are in the working tree.
-(cd "$root" && git ls-files -z | xargs -0 tar -cf -) | tar -xf - -C "$copy"
-for preset in default aarch64 armhf s390x windows x86_64-freebsd aarch64-freebsd aarch64-windows-gnu \
-  aarch64-macos x86_64-macos; do
-  binary=$(cd "$copy" && cmake --preset "$preset" -DBUILD_TESTING=OFF | sed -n 's/^-- Build files have been written to: //p')
-  cmake --build "$binary" -j "$(nproc)" >/dev/null
-done
+copy=${2:-$work/second-copy-in-a-longer-folder}
+make_copy "$copy"
+build_presets "$copy" "${presets[@]}"
 bash "$copy/packaging/make_downloads.sh" "$work/second" >/dev/null
 if ! diff "$first/SHA256SUMS" "$work/second/SHA256SUMS"; then
   echo "not reproducible: the lines marked > are the second build's (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
