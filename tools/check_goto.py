@@ -36,7 +36,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-from check_specifics import Unjudged, clang, tokens
+from check_specifics import Unjudged, clang, run_check, tokens
 
 # A line marker of the preprocessor's output, on a line of its own:
 # # <line> "<file>" <flags>; flag 3 marks a system header.
@@ -159,15 +159,5 @@ def judge(arguments):
     return 0
 
 
-def main():
-    try:
-        return judge(sys.argv[1:])
-    except Unjudged as failure:
-        print(f"goto: cannot judge: {failure}")
-    except Exception as failure:  # whatever else stops it: one line, never a traceback
-        print(f"goto: cannot judge: {type(failure).__name__}: {failure}")
-    return 2
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_check("goto", judge))

@@ -204,15 +204,17 @@ def judge(arguments):
     return 0
 
 
-def main():
+def run_check(name, judged):
+    """`judged` over the command's arguments: its status, or 2 and a one-line
+    reason, "<name>: cannot judge: ...", when it cannot judge."""
     try:
-        return judge(sys.argv[1:])
+        return judged(sys.argv[1:])
     except Unjudged as failure:
-        print(f"specifics: cannot judge: {failure}")
+        print(f"{name}: cannot judge: {failure}")
     except Exception as failure:  # whatever else stops it: one line, never a traceback
-        print(f"specifics: cannot judge: {type(failure).__name__}: {failure}")
+        print(f"{name}: cannot judge: {type(failure).__name__}: {failure}")
     return 2
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_check("specifics", judge))
