@@ -116,12 +116,12 @@ judge 0 "$gxx" ../tests/sound.cpp
 # them, a build of clang's.
 for case in none elsewhere clang; do
   case $case in
-    none) rm -f "$small/build/compile_commands.json"; arguments=("$small/build") ;;
-    elsewhere) commands "$gxx" "$elsewhere/uses.cpp" >"$small/build/compile_commands.json"; arguments=("$small/build") ;;
-    clang) commands clang++ ../tests/sound.cpp >"$small/build/compile_commands.json"; arguments=("$small/build") ;;
+    none) rm -f "$small/build/compile_commands.json" ;;
+    elsewhere) commands "$gxx" "$elsewhere/uses.cpp" >"$small/build/compile_commands.json" ;;
+    clang) commands clang++ ../tests/sound.cpp >"$small/build/compile_commands.json" ;;
   esac
   status=0
-  report=$(python3 "$check" "${arguments[@]}" --tree "$small") || status=$?
+  report=$(python3 "$check" "$small/build" --tree "$small") || status=$?
   if [ "$status" != 2 ] || [ "$(wc -l <<<"$report")" != 1 ]; then
     echo "check_goto.py with $case: exit $status, wanted 2 and a one-line reason:"
     echo "$report"

@@ -36,6 +36,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+from check_layering import inside
 from check_specifics import Unjudged, clang, run_check, tokens
 
 # A line marker of the preprocessor's output, on a line of its own:
@@ -44,10 +45,6 @@ LINE_MARKER = re.compile(r'\n# (\d+) "((?:[^"\\\n]|\\.)*)"((?: \d+)*)(?=\n|\Z)')
 # Options that name the object or the dependency files, with their values.
 OUTPUT_OPTIONS = ("-o", "-MF", "-MT", "-MQ")
 DEPENDENCY_FLAGS = ("-c", "-MD", "-MMD")
-
-
-def inside(path, folder):
-    return path == folder or path.startswith(folder + os.sep)
 
 
 def sources(build, tree):
