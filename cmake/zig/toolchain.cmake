@@ -52,8 +52,9 @@ endforeach()
 set(CMAKE_TRY_COMPILE_CONFIGURATION RelWithDebInfo)
 # Zig's libc++ keeps, up to C++20, the includes its headers no longer need,
 # for code that forgot its own: with them, each source takes about a third
-# longer to compile, most of it reading headers. Every source here includes
-# what it uses.
+# longer to compile, most of it reading headers. Without them, a source
+# that leans on one of those includes no longer compiles here, so these
+# builds (CI's second lane) also hold every source to including what it uses.
 string(APPEND CMAKE_CXX_FLAGS_INIT " -D_LIBCPP_REMOVE_TRANSITIVE_INCLUDES")
 # The programs are linked without debug information. The identities that
 # the linkers write, Mach-O's LC_UUID (and so the code signature) and the PE
