@@ -10,7 +10,18 @@
 # found by the build's configure checks.
 set(ad_zig_folder ${CMAKE_CURRENT_LIST_DIR})
 file(STRINGS ${ad_zig_folder}/version ad_zig_version)
-execute_process(COMMAND python3 -m ziglang version OUTPUT_VARIABLE ad_zig_found OUTPUT_STRIP_TRAILING_WHITESPACE
+# Zig's own executable, run directly: through python3 -m ziglang, each
+# compiler run would start Python first (and, under pyenv, its shell shims),
+# about a fifth of a second of processor time, hundreds of times in a build.
+# Found once per configure: the configure checks' projects are handed it.
+if(NOT ad_zig_executable)
+  execute_process(COMMAND python3 -c "import os, ziglang; print(os.path.dirname(ziglang.__file__))"
+                  OUTPUT_VARIABLE ad_zig_package OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(ad_zig_executable ${ad_zig_package}/zig)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ad_zig_executable)
+get_filename_component(ad_zig_package ${ad_zig_executable} DIRECTORY)
+execute_process(COMMAND ${ad_zig_executable} version OUTPUT_VARIABLE ad_zig_found OUTPUT_STRIP_TRAILING_WHITESPACE
                 RESULT_VARIABLE ad_zig_status ERROR_QUIET)
 if(NOT ad_zig_status EQUAL 0 OR NOT ad_zig_found STREQUAL ad_zig_version)
   message(FATAL_ERROR "Zig ${ad_zig_version} is needed (found: '${ad_zig_found}'): "
@@ -33,8 +44,6 @@ elseif(CMAKE_MATCH_2 STREQUAL "windows")
   # own rc would do, but it is compiled from source the first time it runs:
   # two minutes of one core on a fresh machine.
   find_program(CMAKE_RC_COMPILER NAMES llvm-windres-14 llvm-windres REQUIRED)
-  execute_process(COMMAND python3 -c "import os, ziglang; print(os.path.dirname(ziglang.__file__))"
-                  OUTPUT_VARIABLE ad_zig_package OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(CMAKE_RC_FLAGS_INIT
       "--target=${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32 -I${ad_zig_package}/lib/libc/include/any-windows-any")
 endif()
@@ -63,13 +72,21 @@ string(APPEND CMAKE_CXX_FLAGS_INIT " -D_LIBCPP_REMOVE_TRANSITIVE_INCLUDES")
 # sources built in another folder give other bytes, even stripped. (The
 # objects and libraries keep theirs; the downloads are stripped anyway.)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-s")
-set(CMAKE_C_COMPILER ${ad_zig_folder}/zig-cc)
-set(CMAKE_CXX_COMPILER ${ad_zig_folder}/zig-c++)
+set(CMAKE_C_COMPILER ${ad_zig_executable} cc)
+set(CMAKE_CXX_COMPILER ${ad_zig_executable} c++)
 # Zig has no strip: LLVM's, which reads every target's format, through
 # cmake/zig/strip (the packages strip the program).
 set(CMAKE_STRIP ${ad_zig_folder}/strip CACHE FILEPATH "LLVM's strip" FORCE)
-set(CMAKE_AR ${ad_zig_folder}/zig-ar CACHE FILEPATH "Zig's ar")
-set(CMAKE_RANLIB ${ad_zig_folder}/zig-ranlib CACHE FILEPATH "Zig's ranlib")
+# Zig's ar and ranlib: CMake runs each as one program, so each is a script
+# of the build folder's, with Zig's path written in.
+foreach(tool ar ranlib)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/zig-${tool}
+       CONTENT "#!/bin/sh\nexec '@ad_zig_executable@' ${tool} \"$@\"\n" @ONLY)
+  file(CHMOD ${CMAKE_BINARY_DIR}/zig-${tool} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                                            GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
+set(CMAKE_AR ${CMAKE_BINARY_DIR}/zig-ar CACHE FILEPATH "Zig's ar")
+set(CMAKE_RANLIB ${CMAKE_BINARY_DIR}/zig-ranlib CACHE FILEPATH "Zig's ranlib")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
