@@ -249,7 +249,7 @@ class NumberTextSource {
     const std::string exponent = text.substr(mantissa_end);
     mantissa.erase(mantissa.find_last_not_of('0') + 1);
     if (nudged) {
-      mantissa += std::string(800, '0') + "1";
+      mantissa.append(800, '0').push_back('1');
     }
     return mantissa + exponent;
   }
