@@ -78,10 +78,11 @@ set(CMAKE_CXX_COMPILER ${ad_zig_executable} c++)
 # cmake/zig/strip (the packages strip the program).
 set(CMAKE_STRIP ${ad_zig_folder}/strip CACHE FILEPATH "LLVM's strip" FORCE)
 # Zig's ar and ranlib: CMake runs each as one program, so each is a script
-# of the build folder's, with Zig's path written in.
+# of the build folder's, with Zig's path written in (quoted for the shell).
+string(REPLACE "'" "'\\''" ad_zig_quoted "${ad_zig_executable}")
 foreach(tool ar ranlib)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/zig-${tool}
-       CONTENT "#!/bin/sh\nexec '@ad_zig_executable@' ${tool} \"$@\"\n" @ONLY)
+       CONTENT "#!/bin/sh\nexec '@ad_zig_quoted@' ${tool} \"$@\"\n" @ONLY)
   file(CHMOD ${CMAKE_BINARY_DIR}/zig-${tool} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                                             GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endforeach()
