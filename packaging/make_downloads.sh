@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every download, from the presets' builds: the archive of each target, the
-# .debs, and SHA256SUMS over them, into one folder.
+# .debs, SHA256SUMS over them and the build information (what they were built
+# from and with), into one folder.
 #   packaging/make_downloads.sh [folder]   (default: downloads/)
 #
 # Each build folder's own `cpack` makes its packages (cmake/packaging.cmake):
@@ -50,4 +51,6 @@ tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owne
   gzip -9n >"$out/$name.tar.gz"
 
 (cd "$out" && sha256sum -- *.tar.gz *.deb *.zip >SHA256SUMS)
+
+bash "$root/packaging/write_buildinfo.sh" "$out" "$version"
 ls "$out"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the downloads that packaging/make_downloads.sh made: the nine
-# archives, the three .debs and SHA256SUMS, nothing missing and nothing more.
+# archives, the three .debs, SHA256SUMS and the build information, nothing
+# missing and nothing more.
 # Each one unpacks and holds what it must; its program is of its target's
 # type, and answers 300000 where it can run here (natively, under qemu-user
 # or Wine); the macOS program holds both processors, and its arm64 slice's
@@ -39,7 +40,7 @@ declare -A deb_target=([amd64]=linux-x86_64 [arm64]=linux-aarch64 [armhf]=linux-
 
 version=$(find "$folder" -name 'ad-inverse-*-linux-x86_64.tar.gz' -printf '%f\n' | sed 's/^ad-inverse-//; s/-linux-x86_64.tar.gz$//')
 [ -n "$version" ] || fail "no ad-inverse-<version>-linux-x86_64.tar.gz in $folder"
-expected=(SHA256SUMS)
+expected=(SHA256SUMS "ad-inverse-$version.buildinfo")
 for target in "${!runner[@]}"; do
   case $target in
     windows-*) expected+=("ad-inverse-$version-$target.zip") ;;
@@ -54,6 +55,18 @@ wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$found" = "$wanted" ] || fail "$(printf 'the downloads are not the ones expected\nfound:\n%s\nexpected:\n%s' "$found" "$wanted")"
 (cd "$folder" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
 echo "SHA256SUMS: ${#expected[@]} files, every checksum matches"
+
+# The build information: the commit and date, the toolchain that is
+# installed now, and the same checksums as SHA256SUMS.
+buildinfo=$folder/ad-inverse-$version.buildinfo
+grep -q -E '^Commit: [0-9a-f]{40}' "$buildinfo" || fail "$buildinfo names no commit"
+grep -q -x "Source-Date-Epoch: [0-9]*" "$buildinfo" || fail "$buildinfo gives no Source-Date-Epoch"
+recorded=$(sed -n '/^Build-Environment:/,/^[^ ]/{s/^ \([^ ]*\) (= \(.*\))$/\1 \2/p}' "$buildinfo")
+[ "$recorded" = "$(bash "$tools/../packaging/toolchain_versions.sh")" ] ||
+  fail "$buildinfo: its Build-Environment is not the toolchain installed here"
+[ "$(sed -n '/^Checksums-Sha256:/,${s/^ //p}' "$buildinfo")" = "$(cat "$folder/SHA256SUMS")" ] ||
+  fail "$buildinfo: its checksums are not those of SHA256SUMS"
+echo "$(basename "$buildinfo"): the commit, the date, $(wc -l <<<"$recorded") toolchain versions (those installed), the checksums"
 
 check_answer() {
   local answer

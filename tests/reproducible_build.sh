@@ -19,6 +19,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+# The copy is no repository: its downloads name this tree's commit.
+if [ -z "${SOURCE_COMMIT:-}" ]; then
+  SOURCE_COMMIT=$(git -C "$root" rev-parse HEAD)
+  git -C "$root" diff --quiet HEAD -- || SOURCE_COMMIT="$SOURCE_COMMIT with uncommitted changes"
+fi
+export SOURCE_COMMIT
 presets=(default aarch64 armhf s390x windows x86_64-freebsd aarch64-freebsd aarch64-windows-gnu aarch64-macos
   x86_64-macos)
 
@@ -54,8 +60,10 @@ copy=${2:-$work/second-copy-in-a-longer-folder}
 make_copy "$copy"
 build_presets "$copy" "${presets[@]}"
 bash "$copy/packaging/make_downloads.sh" "$work/second" >/dev/null
-if ! diff "$first/SHA256SUMS" "$work/second/SHA256SUMS"; then
-  echo "not reproducible: the lines marked > are the second build's (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
-  exit 1
-fi
-echo "reproducible: every download built twice, in two folders, gave the same bytes (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
+for file in SHA256SUMS "$(cd "$first" && ls -- *.buildinfo)"; do
+  if ! diff "$first/$file" "$work/second/$file"; then
+    echo "not reproducible: the lines marked > are the second build's $file (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
+    exit 1
+  fi
+done
+echo "reproducible: every download built twice, in two folders, gave the same bytes and the same build information (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The versions of what builds the downloads and the tests, one line each,
+# "<package> <version>": the Debian packages of every compiler, C and C++
+# library, linker, emulator and packaging tool that a preset uses, and Zig
+# (the Python registry's ziglang).
+#   packaging/toolchain_versions.sh            the installed versions
+#   packaging/toolchain_versions.sh --planned  the same, but a package not
+#                                              installed yet is given the
+#                                              version apt-get would install
+# A package that is neither installed nor installable reads "none".
+set -euo pipefail
+planned=${1:-}
+
+packages=(
+  # the build and the packages
+  cmake ninja-build make dpkg dpkg-dev tar gzip
+  # GCC and its C and C++ libraries (the Linux program links libc.a)
+  gcc-12 g++-12 cpp-12 libgcc-12-dev libstdc++-12-dev libc6 libc6-dev libc-dev-bin linux-libc-dev
+  binutils binutils-x86-64-linux-gnu libgtest-dev
+  # clang, LLVM's tools, libc++ and the sanitizers' and fuzzer's runtimes
+  clang-14 libclang-common-14-dev llvm-14 libclang-rt-14-dev libc++-14-dev libc++abi-14-dev
+  libc++1-14 libc++abi1-14 libunwind-14
+)
+# The cross toolchains: GCC, binutils, and the target's C and C++ libraries.
+for cross in s390x:s390x-linux-gnu armhf:arm-linux-gnueabihf arm64:aarch64-linux-gnu; do
+  architecture=${cross%%:*} triple=${cross#*:}
+  packages+=("gcc-12-$triple" "g++-12-$triple" "binutils-$triple" "libc6-dev-$architecture-cross"
+    "libstdc++-12-dev-$architecture-cross" "libgcc-12-dev-$architecture-cross"
+    "linux-libc-dev-$architecture-cross")
+done
+packages+=(
+  # MinGW-w64
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix-runtime
+  mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  # the emulators
+  qemu-user-static wine wine64 libwine
+)
+
+# Each package's installed version, or with --planned the candidate of one
+# not installed, read with one dpkg-query and one apt-cache for all of them.
+declare -A version
+while read -r package status version_installed; do
+  [ "$status" = installed ] && version[$package]=$version_installed
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status} ${Version}\n' "${packages[@]}" 2>/dev/null || true)
+if [ "$planned" = --planned ]; then
+  while read -r package candidate; do
+    [ -n "${version[$package]:-}" ] || [ "$candidate" = "(none)" ] || version[$package]=$candidate
+  done < <(apt-cache policy "${packages[@]}" 2>/dev/null |
+    awk '/^[^ ]/ { sub(/:$/, ""); package = $0 } /^ *Candidate:/ { print package, $2 }' || true)
+fi
+
+for package in "${packages[@]}"; do
+  echo "$package ${version[$package]:-none}"
+done
+zig=$(python3 -m ziglang version 2>/dev/null || true)
+echo "ziglang ${zig:-none}"
