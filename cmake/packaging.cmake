@@ -1,6 +1,6 @@
 # Installation: the program, its manual page (compressed, as Debian keeps
-# them), the licence and the Debian changelog; on Windows the program, the
-# README and the licence, side by side.
+# them), the licence, the README and the Debian changelog; on Windows the
+# program, the README and the licence, side by side.
 #
 # Packages, built by `cpack` in a build folder (packaging/make_downloads.sh
 # makes all of them, and the macOS program for both processors, from the
@@ -10,8 +10,9 @@
 # - FreeBSD: ad-inverse-<version>-freebsd-<processor>.tar.gz;
 # - Windows: ad-inverse-<version>-windows-<processor>.zip.
 # An archive holds one folder named after it, with bin/ad-inverse and
-# share/man/man1/ad-inverse.1.gz, README.md and LICENSE beside them, so that
-# `tar -xzf <archive> -C /usr/local --strip-components=1` installs it.
+# share/man/man1/ad-inverse.1.gz, README.md and LICENSE beside them (a zip:
+# ad-inverse.exe, README.md and LICENSE), so that the program runs from
+# where it was unpacked.
 include(GNUInstallDirs)
 
 # The name of the target in the packages' names: linux-x86_64, windows-aarch64, ...
@@ -47,14 +48,31 @@ else()
   add_custom_target(ad-compressed-docs ALL DEPENDS ${PROJECT_BINARY_DIR}/ad-inverse.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
   # The program and its manual page: every package's.
   install(TARGETS ad-inverse RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_OBJCOPY)
+    # The compilers' and the C library's version strings (.comment), of no
+    # use to the installed program: Debian's packages leave them out.
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ad-inverse\" COMMAND_ERROR_IS_FATAL ANY)")
+  endif()
   install(FILES ${PROJECT_BINARY_DIR}/ad-inverse.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The licence as Debian's copyright file, and the changelog: a plain
   # install's and the .deb's.
   install(FILES packaging/debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
           COMPONENT doc)
+  # The README, where the manual page sends its reader.
+  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc)
   # The lintian override belongs in the .deb only: a plain install leaves it
-  # out, and the package installs it as its own component (below).
-  install(FILES packaging/debian/ad-inverse.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  # out, and the package installs it as its own component (below). It names
+  # what lintian says of this build's program: a static PIE or a plain
+  # static program.
+  if(AD_STATIC_LINK STREQUAL "-static-pie")
+    set(AD_LINTIAN_STATIC_TAG shared-library-lacks-prerequisites)
+  else()
+    set(AD_LINTIAN_STATIC_TAG statically-linked-binary)
+  endif()
+  configure_file(packaging/debian/ad-inverse.lintian-overrides.in ${PROJECT_BINARY_DIR}/ad-inverse.lintian-overrides
+                 @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/ad-inverse.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
           RENAME ad-inverse COMPONENT debian EXCLUDE_FROM_ALL)
   # The archives' README and licence, at the top of the archive's folder.
   install(FILES README.md LICENSE DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
@@ -72,8 +90,10 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SYSTEM_NAME ${ad_package_system}-${ad_package_processor})
 if(WIN32)
+  # The zip holds one folder named after it, with the program, the README
+  # and the licence.
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR TGZ)
   # The archive: the program, its manual page, the README and the licence.
@@ -91,6 +111,8 @@ else()
     string(REGEX REPLACE "^.*=" "" CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${ad_debian_architectures}")
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION math)
+    # Line editing and history at a terminal, which the program has none of.
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS rlwrap)
     # Depends computed from the binary (a static program: nothing), where
     # dpkg-shlibdeps can read it: on this machine's own architecture.
     if(NOT CMAKE_CROSSCOMPILING)

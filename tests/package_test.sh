@@ -6,7 +6,8 @@
 # type, and answers 300000 where it can run here (natively, under qemu-user
 # or Wine); the macOS program holds both processors, and its arm64 slice's
 # code signature matches its pages (and stops matching when a byte of its
-# code changes); each .deb passes lintian; the checksums match.
+# code changes); each .deb passes lintian at every level; the README of each
+# archive links nothing that the archive lacks; the checksums match.
 #   tests/package_test.sh <downloads folder>
 set -euo pipefail
 folder=$(cd "$1" && pwd)
@@ -144,6 +145,24 @@ print(offset)" "$work/slice.arm64" "$work/changed")
   echo "  one byte of the arm64 code changed: $(cat "$work/changed.log")"
 }
 
+# check_readme_links <download> <folder>: every link of the README that the
+# download holds leads somewhere from there: to the web, to a heading of the
+# README, or to a file beside it (a picture or page it does not hold would
+# be broken where a user reads it).
+check_readme_links() {
+  local name=$1 top=$2 link heading
+  while read -r link; do
+    case $link in
+      http://* | https://*) ;;
+      '#'*)
+        heading=$(grep '^#' "$top/README.md" | sed 's/^#* //' | tr 'A-Z ' 'a-z-' | tr -d '.,:()`' | grep -x -F "${link#\#}") ||
+          fail "$name: the README links $link, which is no heading of it"
+        ;;
+      *) [ -e "$top/$link" ] || fail "$name: the README links $link, which is not there" ;;
+    esac
+  done < <(grep -o -E '\]\([^)]*\)|<https?://[^>]*>' "$top/README.md" | sed -E 's/^\]\((.*)\)$/\1/; s/^<(.*)>$/\1/')
+}
+
 for target in $(printf '%s\n' "${!runner[@]}" | sort); do
   root=$work/$target
   mkdir "$root"
@@ -152,9 +171,12 @@ for target in $(printf '%s\n' "${!runner[@]}" | sort); do
       archive=ad-inverse-$version-$target.zip
       echo "$archive:"
       (cd "$root" && cmake -E tar xf "$folder/$archive")
-      check_contents "$root" ad-inverse.exe README.md LICENSE
-      check_program "$target" "$root/ad-inverse.exe"
-      check_imports "$target" "$root/ad-inverse.exe"
+      top=$root/${archive%.zip}
+      [ "$(ls "$root")" = "${archive%.zip}" ] || fail "$archive: not one folder ${archive%.zip} at the top: $(ls "$root")"
+      check_contents "$top" ad-inverse.exe README.md LICENSE
+      check_readme_links "$archive" "$top"
+      check_program "$target" "$top/ad-inverse.exe"
+      check_imports "$target" "$top/ad-inverse.exe"
       ;;
     *)
       archive=ad-inverse-$version-$target.tar.gz
@@ -163,6 +185,7 @@ for target in $(printf '%s\n' "${!runner[@]}" | sort); do
       top=$root/${archive%.tar.gz}
       [ -d "$top" ] || fail "$archive: no folder ${archive%.tar.gz} at the top"
       check_contents "$top" bin/ad-inverse share/man/man1/ad-inverse.1.gz README.md LICENSE
+      check_readme_links "$archive" "$top"
       [ -x "$top/bin/ad-inverse" ] || fail "$archive: bin/ad-inverse is not executable"
       if [ "$target" = macos-universal ]; then
         check_macos "$top/bin/ad-inverse"
@@ -179,13 +202,17 @@ for architecture in $(printf '%s\n' "${!deb_target[@]}" | sort); do
   [ "$(dpkg-deb -f "$package" Architecture)" = "$architecture" ] || fail "$package: not for $architecture"
   depends=$(dpkg-deb -f "$package" Depends || true)
   [ -z "$depends" ] || fail "$package depends on $depends: a static program should depend on nothing"
-  # Debian's own checks: no error and no warning.
-  lintian --fail-on error,warning "$package" | sed 's/^/  /'
+  [ "$(dpkg-deb -f "$package" Suggests)" = rlwrap ] || fail "$package does not suggest rlwrap"
+  # Debian's own checks, every level of them: not one tag (the override
+  # names what lintian says of a static program, and must be used).
+  tags=$(lintian -I -E --pedantic "$package") || fail "lintian failed on $package: $tags"
+  [ -z "$tags" ] || fail "$(printf 'lintian -I -E --pedantic on %s:\n%s' "$package" "$tags")"
   root=$work/deb-$architecture
   dpkg-deb -x "$package" "$root"
   test -f "$root/usr/share/man/man1/ad-inverse.1.gz" || fail "no manual page in $package"
   test -f "$root/usr/share/doc/ad-inverse/copyright" || fail "no copyright file in $package"
+  test -f "$root/usr/share/doc/ad-inverse/README.md" || fail "no README in $package"
   test -f "$root/usr/share/lintian/overrides/ad-inverse" || fail "no lintian override in $package"
   check_program "${deb_target[$architecture]}" "$root/usr/bin/ad-inverse"
-  echo "  lintian: no error and no warning; depends on nothing"
+  echo "  lintian -I -E --pedantic: not one tag; depends on nothing, suggests rlwrap; the README in /usr/share/doc"
 done

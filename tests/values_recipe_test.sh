@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The README's recipe for a file of values, run as written on the built
+# program: every line of the file gets its own answer, in order, whatever
+# the title's length, with a byte-order mark, CR LF, blank and invalid lines,
+# a q line and a last line without a line feed in the file.
+#   tests/values_recipe_test.sh <README> <program>
+# Each answer is judged against the program run on that line alone.
+set -euo pipefail
+readme=$1 program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+recipe=$(bash "$(dirname "$0")/readme_block.sh" "$readme" values)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+ln -s "$program" "$work/bin/ad-inverse"
+export PATH="$work/bin:$PATH"
+cd "$work"
+
+# The lines as the user's file holds them, and as the first column must show
+# them: the mark and the CRs gone, the q lines marked.
+bom=$'\xef\xbb\xbf'
+file_lines=("${bom}300000"$'\r' $'273740\r' '' '12abc' '600000' 'q' ' Q ' '-inf' '２７３７４０' '1e999' '250000')
+shown_lines=('300000' '273740' '' '12abc' '600000' '#q' '# Q ' '-inf' '２７３７４０' '1e999' '250000')
+printf '%s\n' "${file_lines[@]:0:${#file_lines[@]}-1}" >values.txt
+printf '%s' "${file_lines[-1]}" >>values.txt  # the last line without a line feed
+
+bash -euo pipefail -c "$recipe"
+
+# The program's answer to one line alone: what follows the first prompt.
+answer_alone() {
+  printf '%s\n' "$1" | ad-inverse | sed -n 's/^AD >   //p' | head -n 1
+}
+rows=$(wc -l <answers.tsv)
+[ "$rows" = "${#shown_lines[@]}" ] || { echo "answers.tsv has $rows rows, not ${#shown_lines[@]}"; cat answers.tsv; exit 1; }
+failed=0
+for index in "${!shown_lines[@]}"; do
+  row=$(sed -n "$((index + 1))p" answers.tsv)
+  value=${shown_lines[$index]}
+  expected="$value"$'\t'"$(answer_alone "$value")"
+  if [ "$row" != "$expected" ]; then
+    echo "row $((index + 1)): $(printf '%q' "$row"), not $(printf '%q' "$expected")"
+    failed=1
+  fi
+done
+[ "$failed" = 0 ] || exit 1
+# Every kind of answer was met: x, invalid, no solution.
+grep -q $'\tx = 11.464527$' answers.tsv && grep -q $'\t无效输入，请输入数字$' answers.tsv &&
+  grep -q $'\t无解，该 AD 值超出曲线范围$' answers.tsv || { echo "an answer is missing"; cat answers.tsv; exit 1; }
+echo "the recipe paired all ${#shown_lines[@]} lines with their answers (mark, CR LF, blank, invalid, q, no last line feed)"
