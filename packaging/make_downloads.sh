@@ -32,7 +32,10 @@ for build in build build-aarch64 build-armhf build-s390x build-x86_64-freebsd bu
   build-windows build-aarch64-windows-gnu; do
   [ -f "$root/$build/CPackConfig.cmake" ] || { echo "no build in $build/: build its preset first" >&2; exit 1; }
   (cd "$root/$build" && cpack --config CPackConfig.cmake -B "$work/$build" >/dev/null)
-  cp "$work/$build"/*.tar.gz "$work/$build"/*.deb "$work/$build"/*.zip "$out"/ 2>/dev/null || true
+  # What cpack made there: an archive, and on Debian's architectures a .deb.
+  made=$(find "$work/$build" -maxdepth 1 -type f \( -name '*.tar.gz' -o -name '*.deb' -o -name '*.zip' \))
+  [ -n "$made" ] || { echo "cpack made no package in $build/" >&2; exit 1; }
+  while read -r package; do cp -- "$package" "$out"/; done <<<"$made"
 done
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build-aarch64-macos/CMakeCache.txt")

@@ -115,12 +115,22 @@ def main():
         print("refused after its link was removed: dialogue")
 
         # Nothing to judge, or not what was asked for: a project without
-        # targets, an in-source build, then a configure that fails.
+        # targets, an in-source build, two libraries that would share a
+        # concern, then a configure that fails.
         empty = Path(folder, "empty")
         empty.mkdir()
         (empty / "CMakeLists.txt").write_text(
             f"cmake_minimum_required(VERSION 3.25)\nproject(empty LANGUAGES CXX)\ninclude({HERE.parent}/cmake/layering.cmake)\n")
         configured(empty, empty / "build", arguments)
+        shared = Path(folder, "shared")
+        (shared / "src").mkdir(parents=True)
+        (shared / "CMakeLists.txt").write_text(
+            f"cmake_minimum_required(VERSION 3.25)\nproject(shared LANGUAGES CXX)\ninclude({HERE.parent}/cmake/layering.cmake)\n"
+            "add_subdirectory(src)\n")
+        (shared / "src" / "CMakeLists.txt").write_text("add_library(one STATIC one.cpp)\nadd_library(two STATIC two.cpp)\n")
+        for name in ("one", "two"):
+            (shared / "src" / f"{name}.cpp").write_text(f"int {name}() {{ return 0; }}\n")
+        configured(shared, shared / "build", arguments)
         in_source = Path(folder, "in_source")
         shutil.copytree(HERE / "layering", in_source, symlinks=True)
         configured(in_source, in_source, arguments)
@@ -131,6 +141,7 @@ def main():
             ("a misspelt configuration", [str(binary), configuration + "x"], "has no configuration"),
             ("a build without targets", [str(empty / "build"), configuration], "no target with a source"),
             ("an in-source build", [str(in_source), configuration], "in-source build"),
+            ("two libraries made in one folder", [str(shared / "build"), configuration], "are made in one folder"),
         ]
         refuses_to_judge(cases)
         top = tree / "CMakeLists.txt"

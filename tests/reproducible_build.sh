@@ -35,11 +35,13 @@ make_copy() {  # <copy folder>
     (cd "$root" && git ls-files -z | xargs -0 tar -cf -) | tar -xf - -C "$1"
   fi
 }
+# (--no-warn-unused-cli: without the tests, the variables that presets set
+# for them, the differential test's scale, are unused.)
 build_presets() {  # <copy folder> <preset>...
   local copy=$1 preset binary
   shift
   for preset in "$@"; do
-    binary=$(cd "$copy" && cmake --preset "$preset" -DBUILD_TESTING=OFF | sed -n 's/^-- Build files have been written to: //p')
+    binary=$(cd "$copy" && cmake --preset "$preset" -DBUILD_TESTING=OFF --no-warn-unused-cli | sed -n 's/^-- Build files have been written to: //p')
     cmake --build "$binary" -j "$(nproc)" >/dev/null
   done
 }

@@ -115,6 +115,18 @@ TEST(NewtonCubicRegion, ConvergesInsideTheCubicRange) {
   EXPECT_FALSE(ad::newton_cubic_region(nan, 0.0).has_value());
 }
 
+// The stage gives nothing outside (0, 6.57], even where Newton's method
+// lands exactly: the cubic is 13490 at 0, so from x0 = 0 the first step
+// stays at 0, which the region leaves out.
+TEST(NewtonCubicRegion, GivesNothingOutsideTheCubicRegion) {
+  ASSERT_EQ(ad::ad_cubic(0.0), 13490.0);
+  EXPECT_FALSE(ad::newton_cubic_region(13490.0, 0.0).has_value());
+  // Just above 0 the region takes the root.
+  const auto x = ad::newton_cubic_region(ad::ad_cubic(1e-3), 0.0);
+  ASSERT_TRUE(x.has_value());
+  EXPECT_GT(*x, 0.0);
+}
+
 TEST(BisectCubicRegion, FindsTheRootWhenThereIsOne) {
   EXPECT_EQ(ad::bisect_cubic_region(169386.0), 4.999999999975044);
   // Below the cubic's range every pass moves lo as well.

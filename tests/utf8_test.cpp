@@ -213,4 +213,52 @@ TEST(Utf8, DecodesAsTheModelDoes) {
   }
 }
 
+// The bytes that may follow each lead byte, as the Unicode Standard's table
+// of well-formed byte sequences (Table 3-7) gives them; every later byte of
+// a character is 80..BF.
+struct FollowingByte {
+  unsigned first_lead, last_lead, low, high;
+};
+constexpr FollowingByte well_formed_second_bytes[] = {
+    {0xC2, 0xDF, 0x80, 0xBF}, {0xE0, 0xE0, 0xA0, 0xBF}, {0xE1, 0xEC, 0x80, 0xBF}, {0xED, 0xED, 0x80, 0x9F},
+    {0xEE, 0xEF, 0x80, 0xBF}, {0xF0, 0xF0, 0x90, 0xBF}, {0xF1, 0xF3, 0x80, 0xBF}, {0xF4, 0xF4, 0x80, 0x8F},
+};
+
+// Takes `prefix` (each byte but the last incomplete), then `next`: whether
+// the decoder refused `next` there, at once, and when it did, that it
+// starts afresh (a digit after it is a digit).
+void expect_refused_at_once_exactly_when(std::string_view prefix, unsigned next, bool out_of_range) {
+  ad::Utf8Decoder decoder;
+  for (const char byte : prefix) {
+    ASSERT_EQ(decoder.take(static_cast<unsigned char>(byte)), ad::Utf8Decoder::incomplete) << printable(prefix);
+  }
+  const char32_t result = decoder.take(static_cast<unsigned char>(next));
+  const std::string shown = printable(prefix) + printable(std::string(1, static_cast<char>(next)));
+  EXPECT_EQ(result == ad::Utf8Decoder::invalid, out_of_range) << shown;
+  if (out_of_range) {
+    EXPECT_FALSE(decoder.in_sequence()) << shown;
+    EXPECT_EQ(decoder.take('5'), U'5') << shown;
+  }
+}
+
+// A byte that cannot continue the character begun is reported at that
+// byte, not later: after C2, another C2 is refused there (left unreported,
+// the count of bytes still expected would wrap, and a line of billions of
+// continuation bytes would end in a character).
+TEST(Utf8, RefusesAByteOutOfRangeAtOnce) {
+  for (const FollowingByte& range : well_formed_second_bytes) {
+    for (unsigned lead = range.first_lead; lead <= range.last_lead; ++lead) {
+      for (unsigned second = 0; second < 256; ++second) {
+        expect_refused_at_once_exactly_when(std::string(1, static_cast<char>(lead)), second,
+                                            second < range.low || second > range.high);
+      }
+    }
+  }
+  for (const std::string_view prefix : {"\xE1\x80", "\xF0\x90", "\xF4\x8F", "\xF1\x80\x80", "\xF4\x8F\xBF"}) {
+    for (unsigned next = 0; next < 256; ++next) {
+      expect_refused_at_once_exactly_when(prefix, next, next < 0x80 || next > 0xBF);
+    }
+  }
+}
+
 }  // namespace

@@ -38,6 +38,7 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
@@ -46,8 +47,10 @@ def inside(path, folder):
     return path == folder or path.startswith(folder + os.sep)
 
 
-# The headers of the C++ standard library, and its C headers: all that a
-# file of src/ outside these folders may open of the system.
+# The folders of src/ whose files may open the system's headers (the
+# specifics check holds every file of the tree to the same list). Outside
+# them, a file of src/ opens of the system only the headers of the C++
+# standard library and its C headers.
 SYSTEM_HEADERS_ALLOWED = ("src/portability", "src/main/platform")
 STANDARD_HEADERS = set("""
     algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex concepts
@@ -161,7 +164,8 @@ class Links:
         for name, (kind, folder, _, _) in self.targets.items():
             if kind.endswith("_LIBRARY") and inside(folder, src):
                 if folder in makers:
-                    sys.exit(f"layering: {makers[folder]} and {name} are made in one folder, {folder}")
+                    raise Unjudged(f"{makers[folder]} and {name} are made in one folder, {folder}, "
+                                   "so neither has a concern of its own")
                 concerns[name], makers[folder] = folder, name
         return concerns
 
@@ -215,26 +219,94 @@ def preprocess_command(compiler, group, source):
     for folder in group.get("includes", []):
         kept += ["-isystem" if folder.get("isSystem") else "-I", folder["path"]]
     language = "c++" if group["language"] == "CXX" else "c"
-    kept += ["-E", "-H", "-o", os.devnull, "-x", language, "-"]
-    return kept, "".join(f'#include "{path}"\n' for path in forced + [str(source)]), forced + [str(source)]
+    return (kept + ["-E", "-H", "-dI", "-x", language, "-"],
+            "".join(f'#include "{path}"\n' for path in forced + [str(source)]), forced + [str(source)])
 
 
 NOT_AN_INCLUDE = object()
+# In the preprocessor's output with -dI, GCC's and Clang's alike: a line
+# marker (# <line> "<file>" <flags>: 1 enters a file, 2 returns to one), or
+# an include directive, its header's name as the preprocessor read it
+# (macros expanded).
+MARKER_OR_DIRECTIVE = re.compile(r'^# \d+ "((?:[^"\\]|\\.)*)"((?: \d)*)$'
+                                 r'|^#(include|include_next|import) ([<"])([^>"]*)[>"]', re.M)
 
 
-def opened_files(command, build):
+def lookup_key(file, kind, name):
+    """What decides the file a directive finds, within one command: its name,
+    and for a name in quotes the folder of the file it stands in."""
+    return kind, name, os.path.dirname(file) if kind == '"' else None
+
+
+def skipped_directives(output):
+    """(the file, the directive, '<' or '"', the header's name) for each
+    include directive that opened nothing: the file it names had been opened
+    before and keeps itself from being read twice (#pragma once, an include
+    guard). -H names a file only where it is first opened; these are the
+    rest. A directive that opened its file is followed, before anything
+    else, by the line marker that enters it: what those found is returned
+    too, by lookup_key."""
+    current, pending, skipped, found = None, None, [], {}
+    for match in MARKER_OR_DIRECTIVE.finditer(output):
+        if match.group(3) is None:
+            path = re.sub(r"\\(.)", r"\1", match.group(1))
+            if " 1" in match.group(2) and pending:
+                if pending[1] == "include" and pending[0]:
+                    found.setdefault(lookup_key(pending[0], pending[2], pending[3]), path)
+                pending = None
+            current = path
+            continue
+        if pending:
+            skipped.append(pending)
+        pending = (current, match.group(3), match.group(4), match.group(5))
+    return skipped + ([pending] if pending else []), found
+
+
+class Resolver:
+    """The file a directive names, as the compiler finds it: the compiler
+    run on a file of one line, that directive, in an empty folder, with the
+    target's options and the folder of the directive's file searched first
+    for a name in quotes, as it is for the file itself. Each answer is kept
+    for the same options, folder and name."""
+
+    def __init__(self, build):
+        self.build, self.answers = build, {}
+
+    def resolved(self, arguments, file, kind, name):
+        folder = os.path.dirname(file) if kind == '"' else None
+        key = (tuple(arguments), folder, kind, name)
+        if key not in self.answers:
+            self.answers[key] = self.ask(arguments, folder, kind, name)
+        return self.answers[key]
+
+    def ask(self, arguments, folder, kind, name):
+        with tempfile.TemporaryDirectory() as empty:
+            probe = os.path.join(empty, "probe")
+            Path(probe).write_text(f"#include {kind}{name}{'>' if kind == '<' else kind}\n")
+            quote = ["-iquote", folder] if folder else []
+            command = arguments[:1] + quote + arguments[1:-1] + ["-o", os.devnull, probe]
+            done = subprocess.run(command, cwd=self.build, capture_output=True, text=True, errors="replace")
+        found = re.search(r"^\. (.+)$", done.stderr, re.M)
+        if not found:
+            raise Unjudged(f"the compiler finds no {kind}{name} for the include in {folder}: "
+                           f"{done.stderr.strip().splitlines()[:1]}")
+        return os.path.realpath(os.path.join(self.build, found.group(1)))
+
+
+def opened_files(command, build, tree, resolver):
     """(real path, real path of the file that opened it, or None) for each
-    file the command opens. A file of the build folder is looked through:
-    what it opens is given the file that opened it as its opener. What the
-    compiler opens of its own accord (a sanitizer's ignore list) is no
-    include, and is left out."""
+    file the command opens, and for each include directive of a file of the
+    tree or the build folder that named a file opened before. A file of the
+    build folder is looked through: what it opens is given the file that
+    opened it as its opener. What the compiler opens of its own accord (a
+    sanitizer's ignore list) is no include, and is left out."""
     arguments, lines, included = command
     included = {os.path.realpath(os.path.join(build, path)) for path in included}
-    done = subprocess.run(arguments, cwd=build, input=lines, capture_output=True, text=True)
+    done = subprocess.run(arguments, cwd=build, input=lines, capture_output=True, text=True, errors="replace")
     if done.returncode != 0:
         first = next((line for line in done.stderr.splitlines() if "error" in line), done.stderr.strip())
         raise Unjudged(f"the preprocessor failed on {lines.splitlines()[-1][10:-1]}: {first}")
-    stack, opened = [None], []
+    stack, opened, opens_as = [None], [], {}
     for line in done.stderr.splitlines():
         nested = re.match(r"^(\.+) (.+)$", line)
         if nested:
@@ -246,6 +318,19 @@ def opened_files(command, build):
                 continue
             opened.append((path, stack[-1]))
             stack.append(stack[-1] if inside(path, str(build)) else path)
+            opens_as.setdefault(path, stack[-1])
+    skipped, found = skipped_directives(done.stdout)
+    for file, directive, kind, name in skipped:
+        path = os.path.realpath(os.path.join(build, file)) if file else None
+        if path not in opens_as or not (inside(path, tree) or inside(path, str(build))):
+            continue  # the command's own lines, a system header, or a file of no include's
+        if directive == "include_next":
+            raise Unjudged(f"{path} names {name} by #include_next a second time, which the check cannot resolve")
+        # The same directive found its file earlier in this command, or the
+        # compiler is asked.
+        earlier = found.get(lookup_key(file, kind, name))
+        named = os.path.realpath(os.path.join(build, earlier)) if earlier else resolver.resolved(arguments, path, kind, name)
+        opened.append((named, opens_as[path]))
     return opened
 
 
@@ -253,6 +338,7 @@ class Judge:
     def __init__(self, build, source_tree, links):
         self.build, self.tree, self.src = build, source_tree, os.path.join(source_tree, "src")
         self.links = links
+        self.resolver = Resolver(build)
         self.concerns = links.concerns(self.src)
         self.library_of = {folder: name for name, folder in self.concerns.items()}
         self.originals = None
@@ -324,7 +410,7 @@ def judge_target(judge, target, toolchains, pool):
         if group and group["language"] in toolchains:
             path = Path(tree, source["path"])
             command = preprocess_command(toolchains[group["language"]], group, path)
-            jobs.append((path, pool.submit(opened_files, command, judge.build)))
+            jobs.append((path, pool.submit(opened_files, command, judge.build, tree, judge.resolver)))
     faults, files = [], set()
     for path, job in jobs:
         for file, opener in job.result():

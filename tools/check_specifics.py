@@ -39,9 +39,13 @@ import re
 import shutil
 import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+from check_layering import SYSTEM_HEADERS_ALLOWED as SYSTEM_HEADER_FOLDERS
+
 FOLDERS = ("src", "tests", "fuzz", "tools")
+FILES_PER_CLANG = 16
 NOT_READ_BY_A_COMPILER = re.compile(r"(\.(sh|py|cmake|txt|md|supp|fixture)|/CMakeLists\.txt)$|^fuzz/corpus/")
 # The reserved identifiers that standard C++ names (macros, the C library's
 # names kept by <cstdlib> and <cstdio>), and _WIN32.
@@ -53,11 +57,12 @@ NOT_PORTABLE_NAMES = ("asm", "gettid")
 SYSTEM_HEADER = re.compile(r"(?:[\w-]+-linux-gnu\w*/)?(?:(?:unistd|pthread|poll|fcntl|io|dlfcn|termios|windows|cxxabi)\.h"
                            r"|(?:sys|linux|asm|bits)/.+|\w*intrin\.h)")
 SPECIFICS_ALLOWED = ("src/portability/", "src/main/platform/posix/")
-# (tests/layering/ is the layering check's own small project, one of whose
-# routes opens a system header by a detour.)
+# The folders of src/ that the layering check lets open system headers, and
+# the platform layer's own tests. (tests/layering/ is the layering check's
+# own small project, one of whose routes opens a system header by a detour.)
 SYSTEM_HEADERS_ALLOWED = re.compile(
-    r"^(src/portability/|src/main/platform/|tests/(posix|windows|end_to_end)\w*\.cpp$|tests/console_launcher\.cpp$"
-    r"|tests/layering/src/system_spelling/)")
+    "^(" + "".join(re.escape(folder + "/") + "|" for folder in SYSTEM_HEADER_FOLDERS) +
+    r"tests/(posix|windows|end_to_end)\w*\.cpp$|tests/console_launcher\.cpp$|tests/layering/src/system_spelling/)")
 # kind 'spelling'<TAB> [flags] [UnClean='spelling as written']<TAB>Loc=<file:line:column>
 TOKEN = re.compile(r"^(\w+) '(.*?)'\t((?: \[(?:[^\]']|'[^']*')*\])*)\tLoc=<([^\n]*):(\d+):(\d+)>$", re.M | re.S)
 
@@ -74,17 +79,26 @@ def clang():
     return found
 
 
+def tokens_of_files(compiler, paths):
+    """For each of `paths`, (kind, spelling, line) of every token clang's
+    raw lexer reads in it, white space and comments left out: one clang for
+    all of them, each token's location naming its file."""
+    done = subprocess.run([compiler, "-x", "c++", "-std=c++20", "-fsyntax-only", "-Xclang", "-dump-raw-tokens", *paths],
+                          capture_output=True, text=True, errors="replace")
+    if done.returncode != 0:
+        raise Unjudged(f"clang could not read {' or '.join(paths)}: {done.stderr.strip().splitlines()[:1]}")
+    found = {path: [] for path in paths}
+    # A token continued over lines is spelt with its backslash and line feed.
+    for kind, spelling, _, path, line, _ in TOKEN.findall(done.stderr):
+        if kind != "comment" and not (kind == "unknown" and not spelling.strip()):
+            found[path].append((kind, re.sub(r"\\\r?\n", "", spelling), int(line)))
+    return found
+
+
 def tokens(compiler, path):
     """(kind, spelling, line) of every token clang's raw lexer reads in
     `path`, white space and comments left out."""
-    done = subprocess.run([compiler, "-x", "c++", "-std=c++20", "-fsyntax-only", "-Xclang", "-dump-raw-tokens", path],
-                          capture_output=True, text=True, errors="replace")
-    if done.returncode != 0:
-        raise Unjudged(f"clang could not read {path}: {done.stderr.strip().splitlines()[:1]}")
-    # A token continued over lines is spelt with its backslash and line feed.
-    return [(kind, re.sub(r"\\\r?\n", "", spelling), int(line))
-            for kind, spelling, _, _, line, _ in TOKEN.findall(done.stderr)
-            if kind != "comment" and not (kind == "unknown" and not spelling.strip())]
+    return tokens_of_files(compiler, [path])[path]
 
 
 def header_name(spelling):
@@ -132,8 +146,7 @@ def directive_lines(found):
     return directives
 
 
-def offences(compiler, path, shown):
-    found = tokens(compiler, path)
+def offences(found, shown):
     specifics_allowed = shown.startswith(SPECIFICS_ALLOWED)
     headers_allowed = SYSTEM_HEADERS_ALLOWED.match(shown)
     lines = []
@@ -190,12 +203,20 @@ def judge(arguments):
     if not files:
         raise Unjudged(f"no file to judge under {tree} ({', '.join(FOLDERS)})")
     compiler = clang()
-    found = []
-    for path, shown in files:
+    for path, _ in files:
         if not path.is_file():
             raise Unjudged(f"{path} is not a file")
+    # Several files to a clang, a clang to each processor.
+    batches = [[str(path) for path, _ in files[start:start + FILES_PER_CLANG]]
+               for start in range(0, len(files), FILES_PER_CLANG)]
+    lexed = {}
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for batch in pool.map(lambda paths: tokens_of_files(compiler, paths), batches):
+            lexed.update(batch)
+    found = []
+    for path, shown in files:
         text = path.read_text(encoding="utf-8", errors="replace").split("\n")
-        found += [f"{shown}:{line}: {text[line - 1].strip()}" for line in offences(compiler, str(path), shown)]
+        found += [f"{shown}:{line}: {text[line - 1].strip()}" for line in offences(lexed[str(path)], shown)]
     if found:
         print("\n".join(found))
         print(f"compiler or system specifics outside their folders (tools/check_specifics.py, {len(files)} files)")
