@@ -230,7 +230,8 @@ constexpr FollowingByte well_formed_second_bytes[] = {
 void expect_refused_at_once_exactly_when(std::string_view prefix, unsigned next, bool out_of_range) {
   ad::Utf8Decoder decoder;
   for (const char byte : prefix) {
-    ASSERT_EQ(decoder.take(static_cast<unsigned char>(byte)), ad::Utf8Decoder::incomplete) << printable(prefix);
+    ASSERT_EQ(decoder.take(static_cast<unsigned char>(byte)), ad::Utf8Decoder::incomplete)
+        << printable(prefix);
   }
   const char32_t result = decoder.take(static_cast<unsigned char>(next));
   const std::string shown = printable(prefix) + printable(std::string(1, static_cast<char>(next)));
