@@ -286,11 +286,13 @@ class Resolver:
             quote = ["-iquote", folder] if folder else []
             command = arguments[:1] + quote + arguments[1:-1] + ["-o", os.devnull, probe]
             done = subprocess.run(command, cwd=self.build, capture_output=True, text=True, errors="replace")
-        found = re.search(r"^\. (.+)$", done.stderr, re.M)
+        # The last file opened at the first level: what the compiler opens of
+        # its own accord (a sanitizer's ignore list) it opens before the probe.
+        found = re.findall(r"^\. (.+)$", done.stderr, re.M)
         if not found:
             raise Unjudged(f"the compiler finds no {kind}{name} for the include in {folder}: "
                            f"{done.stderr.strip().splitlines()[:1]}")
-        return os.path.realpath(os.path.join(self.build, found.group(1)))
+        return os.path.realpath(os.path.join(self.build, found[-1]))
 
 
 def opened_files(command, build, tree, resolver):
