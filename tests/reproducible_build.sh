@@ -19,12 +19,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
-# The copy is no repository: its downloads name this tree's commit.
-if [ -z "${SOURCE_COMMIT:-}" ]; then
-  SOURCE_COMMIT=$(git -C "$root" rev-parse HEAD)
-  git -C "$root" diff --quiet HEAD -- || SOURCE_COMMIT="$SOURCE_COMMIT with uncommitted changes"
-fi
-export SOURCE_COMMIT
 presets=(default aarch64 armhf s390x windows x86_64-freebsd aarch64-freebsd aarch64-windows-gnu aarch64-macos
   x86_64-macos)
 
@@ -56,13 +50,18 @@ fi
 
 first=$(cd "${1:?usage: $0 <downloads folder> [<copy folder>]}" && pwd)
 [ -f "$first/SHA256SUMS" ] || { echo "no SHA256SUMS in $first: run packaging/make_downloads.sh first" >&2; exit 2; }
+# The copy is no repository: its build information names the commit that
+# the first downloads' does.
+buildinfo=$(cd "$first" && ls -- *.buildinfo)
+SOURCE_COMMIT=$(sed -n 's/^Commit: //p' "$first/$buildinfo")
+export SOURCE_COMMIT
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 copy=${2:-$work/second-copy-in-a-longer-folder}
 make_copy "$copy"
 build_presets "$copy" "${presets[@]}"
 bash "$copy/packaging/make_downloads.sh" "$work/second" >/dev/null
-for file in SHA256SUMS "$(cd "$first" && ls -- *.buildinfo)"; do
+for file in SHA256SUMS "$buildinfo"; do
   if ! diff "$first/$file" "$work/second/$file"; then
     echo "not reproducible: the lines marked > are the second build's $file (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
     exit 1

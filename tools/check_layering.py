@@ -273,10 +273,9 @@ class Resolver:
         self.build, self.answers = build, {}
 
     def resolved(self, arguments, file, kind, name):
-        folder = os.path.dirname(file) if kind == '"' else None
-        key = (tuple(arguments), folder, kind, name)
+        key = (tuple(arguments),) + lookup_key(file, kind, name)
         if key not in self.answers:
-            self.answers[key] = self.ask(arguments, folder, kind, name)
+            self.answers[key] = self.ask(arguments, key[3], kind, name)
         return self.answers[key]
 
     def ask(self, arguments, folder, kind, name):
