@@ -21,6 +21,16 @@
 #error "AD_HAVE_FLOATING_FROM_CHARS comes from the build (ad_portability)"
 #endif
 
+// AD_EXCEPTIONS is 1 where C++ exceptions are compiled in, 0 where they are
+// not: the C++ libraries for WebAssembly (Zig's and Debian's) are built
+// without them, and a fatal stop there ends the program where it happens
+// (see FatalStopGuard).
+#if defined(__cpp_exceptions) || defined(_CPPUNWIND)
+#define AD_EXCEPTIONS 1
+#else
+#define AD_EXCEPTIONS 0
+#endif
+
 namespace ad::portability {
 
 // The full product of two 64-bit integers.

@@ -1,10 +1,19 @@
 // The whole dialogue with the user: title, self-test, loop header, and the
-// prompt loop that answers each line, run against the stream interface.
+// prompt loop that answers each line, written against the stream interface.
+//
+// The dialogue itself never waits for input: it is handed each line as it
+// comes (Dialogue::answer). The console's loop (run_dialogue) reads lines
+// from standard input and hands them over one by one; a page hands over the
+// lines of what the user typed or pasted, as they arrive. Both drive the
+// same code, and so write the same bytes.
 #pragma once
 
 #include <cstdint>
 
+#include "main/dialogue/answer.h"
+#include "main/dialogue/line_buffered_output.h"
 #include "main/lines/line_reader.h"
+#include "main/lines/line_scanner.h"
 #include "main/streams/streams.h"
 
 namespace ad {
@@ -19,10 +28,28 @@ struct StandardError {
   ByteSink& sink;
 };
 
-// Runs the program on the given streams and returns its exit status: 0 when
-// the loop ends (a quit word or end of input), 101 after a fatal stop, whose
-// report goes to error together with thread_id. Nothing escapes it: any
-// other failure (memory running out, say) is a fatal stop too.
+class Dialogue {
+ public:
+  explicit Dialogue(LineBufferedOutput& out) : out_(out) {}
+  // Prints the title, the self-test, the loop header and the first prompt,
+  // which is flushed: the dialogue then waits for a line.
+  void start();
+  // Answers one input line and prompts again (flushed); returns false for
+  // a quit word, which ends the dialogue with nothing printed.
+  bool answer(const ScannedLine& line);
+
+ private:
+  void prompt();
+
+  LineBufferedOutput& out_;
+  AnswerText answer_room_;
+};
+
+// Runs the console program on the given streams and returns its exit
+// status: 0 when the loop ends (a quit word or end of input), 101 after a
+// fatal stop, whose report goes to error together with thread_id. Nothing
+// escapes it: any other failure (memory running out, say) is a fatal stop
+// too.
 int run_dialogue(LineReader& input, StandardOutput output, StandardError error, std::uint64_t thread_id);
 
 }  // namespace ad

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -96,5 +98,60 @@ void report_unexpected_failure(const char* what, SourceLocation where, std::uint
   }
   report.write_line_to(error);
 }
+
+int FatalStopGuard::stopped(const FatalStop& stop) noexcept {
+  report_fatal_stop(stop, thread_id_, error_);
+  out_.flush_ignoring_errors();
+  return fatal_stop_status;
+}
+
+int FatalStopGuard::failed(const char* what, SourceLocation where) noexcept {
+  report_unexpected_failure(what, where, thread_id_, error_);
+  out_.flush_ignoring_errors();
+  return fatal_stop_status;
+}
+
+#if AD_EXCEPTIONS
+
+FatalStopGuard::FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::uint64_t thread_id) noexcept
+    : out_(out), error_(error), thread_id_(thread_id) {}
+
+FatalStopGuard::~FatalStopGuard() = default;
+
+void raise_fatal_stop(const FatalStop& stop) { throw stop; }
+
+#else
+
+namespace {
+
+// The guard that a fatal stop is reported to: the one in force.
+FatalStopGuard* guard_in_force = nullptr;
+
+[[noreturn]] void end_program(int status) { std::_Exit(status); }
+
+// The C++ library's new handler: memory has run out.
+void out_of_memory() { end_program(guard_in_force->failed(texts::out_of_memory.data(), SourceLocation::current())); }
+
+}  // namespace
+
+FatalStopGuard::FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::uint64_t thread_id) noexcept
+    : out_(out), error_(error), thread_id_(thread_id) {
+  guard_in_force = this;
+  std::set_new_handler(out_of_memory);
+}
+
+FatalStopGuard::~FatalStopGuard() {
+  std::set_new_handler(nullptr);
+  guard_in_force = nullptr;
+}
+
+void raise_fatal_stop(const FatalStop& stop) {
+  if (guard_in_force == nullptr) {
+    std::abort();
+  }
+  end_program(guard_in_force->stopped(stop));
+}
+
+#endif
 
 }  // namespace ad

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "main/dialogue/line_buffered_output.h"
 #include "main/streams/streams.h"
 #include "portability/portability.h"
 
@@ -44,5 +45,60 @@ void report_fatal_stop(const FatalStop& stop, std::uint64_t thread_id, ByteSink&
 // it, `where` is where it was caught.
 void report_unexpected_failure(const char* what, SourceLocation where, std::uint64_t thread_id,
                                ByteSink& error) noexcept;
+
+// Ends what is running with the fatal stop: thrown, where there are
+// exceptions, for the FatalStopGuard that runs it to catch. Without them,
+// the guard in force reports it at once and the program ends with
+// fatal_stop_status: nothing after the failure runs, so no answer is ever
+// given from a state the failure left behind.
+[[noreturn]] void raise_fatal_stop(const FatalStop& stop);
+
+// Runs a step of the dialogue and turns a fatal stop inside it, or any other
+// failure (memory running out, say), into its report on `error`. Without
+// exceptions, while the guard lives it is the one raise_fatal_stop reports
+// to, and running out of memory (the C++ library's new handler) is reported
+// the same way; there is one at a time.
+class FatalStopGuard {
+ public:
+  FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::uint64_t thread_id) noexcept;
+  ~FatalStopGuard();
+  FatalStopGuard(const FatalStopGuard&) = delete;
+  FatalStopGuard& operator=(const FatalStopGuard&) = delete;
+
+  // Runs step() and returns 0; or, when a failure ends it, writes the report
+  // and returns fatal_stop_status (without exceptions, the program ends
+  // there with that status). A failure that is not a stream's is located
+  // where run is called.
+  template <class Step>
+  int run(Step&& step, SourceLocation where = SourceLocation::current()) noexcept {
+#if AD_EXCEPTIONS
+    try {
+      step();
+      return 0;
+    } catch (const FatalStop& stop) {
+      return stopped(stop);
+    } catch (const std::exception& failure) {
+      return failed(failure.what(), where);
+    } catch (...) {
+      return failed(nullptr, where);
+    }
+#else
+    static_cast<void>(where);
+    step();
+    return 0;
+#endif
+  }
+
+  // The report of `stop`, then what output holds, flushed (errors
+  // ignored); returns fatal_stop_status.
+  int stopped(const FatalStop& stop) noexcept;
+  // The same for a failure that is not a stream's.
+  int failed(const char* what, SourceLocation where) noexcept;
+
+ private:
+  LineBufferedOutput& out_;
+  ByteSink& error_;
+  std::uint64_t thread_id_;
+};
 
 }  // namespace ad

@@ -5,11 +5,11 @@
 namespace ad {
 
 void LineBufferedOutput::stop_printing(SourceLocation where) const {
-  throw FatalStop(FatalStop::Operation::printing, error_, where);
+  raise_fatal_stop(FatalStop(FatalStop::Operation::printing, error_, where));
 }
 
 void LineBufferedOutput::stop_flushing(SourceLocation where) const {
-  throw FatalStop(FatalStop::Operation::flushing, error_, where);
+  raise_fatal_stop(FatalStop(FatalStop::Operation::flushing, error_, where));
 }
 
 // Everything up to the last line feed goes out in one write; the rest is held.

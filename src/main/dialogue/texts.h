@@ -44,6 +44,9 @@ inline constexpr std::string_view failed_flushing_category = ", category system:
 // "unexpected failure: std::bad_alloc"
 inline constexpr std::string_view unexpected_failure = "unexpected failure";
 inline constexpr std::string_view unexpected_failure_detail = ": ";
+// Memory ran out where the C++ library cannot throw std::bad_alloc: the
+// detail is the exception's name all the same.
+inline constexpr std::string_view out_of_memory = "std::bad_alloc";
 // Descriptions that do not come from the system.
 inline constexpr std::string_view nothing_written = "failed to write whole buffer";
 inline constexpr std::string_view no_description = "no memory to describe the error";
