@@ -37,6 +37,13 @@ if(CMAKE_MATCH_2 STREQUAL "macos")
                REQUIRED)
 elseif(CMAKE_MATCH_2 STREQUAL "freebsd")
   set(CMAKE_SYSTEM_NAME FreeBSD)
+elseif(CMAKE_MATCH_2 STREQUAL "wasi")
+  set(CMAKE_SYSTEM_NAME WASI)
+  list(APPEND CMAKE_MODULE_PATH ${ad_zig_folder})  # Platform/WASI.cmake
+  # Zig's C++ library for WebAssembly is built without exceptions: a throw
+  # would link to nothing. The program's fatal stop ends it where it happens
+  # instead (src/main/dialogue/fatal_stop.h).
+  string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-exceptions")
 elseif(CMAKE_MATCH_2 STREQUAL "windows")
   set(CMAKE_SYSTEM_NAME Windows)
   # The resource compiler: LLVM's windres (its preprocessor is clang), for

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -36,12 +37,21 @@ class ReportText {
       add(texts::nothing_written);
       return;
     }
+#if AD_EXCEPTIONS
     try {
-      const std::string description = error.describe(error.code);
-      add(description.empty() ? texts::unknown_error : std::string_view(description));
+      add_system_description(error);
     } catch (...) {
       add(texts::no_description);
     }
+#else
+    // Without exceptions, memory running out here is the new handler's to
+    // report, in place of this report.
+    add_system_description(error);
+#endif
+  }
+  void add_system_description(const IoError& error) {
+    const std::string description = error.describe(error.code);
+    add(description.empty() ? texts::unknown_error : std::string_view(description));
   }
   void write_line_to(ByteSink& sink) {
     add("\n");
@@ -132,15 +142,20 @@ FatalStopGuard* guard_in_force = nullptr;
 // The C++ library's new handler: memory has run out.
 void out_of_memory() { end_program(guard_in_force->failed(texts::out_of_memory.data(), SourceLocation::current())); }
 
+// std::terminate's handler: a fault in this code (internal_fault).
+void terminated() { end_program(guard_in_force->failed(nullptr, SourceLocation::current())); }
+
 }  // namespace
 
 FatalStopGuard::FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::uint64_t thread_id) noexcept
     : out_(out), error_(error), thread_id_(thread_id) {
   guard_in_force = this;
   std::set_new_handler(out_of_memory);
+  std::set_terminate(terminated);
 }
 
 FatalStopGuard::~FatalStopGuard() {
+  std::set_terminate(nullptr);
   std::set_new_handler(nullptr);
   guard_in_force = nullptr;
 }

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#if !defined(__wasi__)  // WASI has no signals
 #include <csignal>
+#endif
 
 #include "main/platform/posix/posix_streams.h"
 #include "main/platform/posix/thread_id.h"
@@ -25,9 +27,12 @@ PosixStandardStreams& streams() {
 StandardStreams::StandardStreams() {
   // A reader that has gone away, or a file that has reached its size limit,
   // must show up as a failed write (EPIPE, EFBIG), not as a silent death by
-  // signal.
+  // signal. (Under WASI there are no signals: the runtime's host call
+  // returns the error.)
+#if !defined(__wasi__)
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 StandardStreams::~StandardStreams() = default;

@@ -25,6 +25,8 @@ std::uint64_t current_thread_id() {
   return id;
 #elif defined(__FreeBSD__)
   return static_cast<std::uint64_t>(::pthread_getthreadid_np());
+#elif defined(__wasi__)
+  return 0;  // WASI has no process or thread ids
 #else
   return static_cast<std::uint64_t>(::getpid());
 #endif
