@@ -3,9 +3,10 @@
 # the documented edge cases and 40,000 seeded random lines, run under its
 # emulator.
 #   tests/cross_compare.sh <this machine's ad-inverse> <emulator> <cross-built ad-inverse>
+# (<emulator> may be a command of several words, separated by spaces.)
 set -euo pipefail
 native=$1
-emulator=$2
+read -ra emulator <<<"$2"
 cross=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +30,7 @@ trap 'rm -rf "$work"' EXIT
 } > "$work/input"
 
 "$native" < "$work/input" > "$work/native.out"
-"$emulator" "$cross" < "$work/input" > "$work/cross.out"
+"${emulator[@]}" "$cross" < "$work/input" > "$work/cross.out"
 if ! cmp -s "$work/native.out" "$work/cross.out"; then
   echo "the cross-built program answers differently:"
   diff "$work/native.out" "$work/cross.out" | head -n 20

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "transcripts.h"
 
@@ -55,6 +58,26 @@ void drain(int out_fd, int err_fd, Result& result) {
   }
 }
 
+// The program's command: the one built here, under qemu-user in a cross
+// build; or, where AD_PROGRAM_COMMAND is set, its words (separated by
+// spaces): another build of the program, under its runtime (the piped
+// dialogues run that way against the WebAssembly program).
+std::vector<std::string> program_command() {
+  std::vector<std::string> words;
+  if (const char* command = std::getenv("AD_PROGRAM_COMMAND")) {
+    std::istringstream text(command);
+    for (std::string word; text >> word;) {
+      words.push_back(word);
+    }
+    return words;
+  }
+#if defined(AD_EMULATOR)  // a cross build: the program runs under qemu-user
+  words.emplace_back(AD_EMULATOR);
+#endif
+  words.emplace_back(AD_INVERSE_PATH);
+  return words;
+}
+
 Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pipe) {
   std::signal(SIGPIPE, SIG_IGN);  // the program may stop before taking its input
   int in_pipe[2] = {-1, -1};
@@ -99,13 +122,12 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
   posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
 
   Result result;
-  char program[] = AD_INVERSE_PATH;
-#if defined(AD_EMULATOR)  // a cross build: the program runs under qemu-user
-  char emulator[] = AD_EMULATOR;
-  char* argv[] = {emulator, program, nullptr};
-#else
-  char* argv[] = {program, nullptr};
-#endif
+  std::vector<std::string> words = program_command();
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
   // The program starts as a shell would start it, with SIGPIPE at its default
   // (this process ignores it): the program must ignore it itself, or a reader
   // that has gone kills it.
@@ -116,7 +138,7 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
   sigaddset(&default_signals, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &default_signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  EXPECT_EQ(posix_spawn(&result.pid, argv[0], &actions, &attributes, argv, environ), 0);
+  EXPECT_EQ(posix_spawnp(&result.pid, argv[0], &actions, &attributes, argv.data(), environ), 0);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
 
@@ -139,13 +161,14 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
   return result;
 }
 
-TEST(EndToEnd, PipedDialoguesAndUnusualStreamsMatchEveryPlatform) {
-  ad::testing::check_piped_dialogues_and_stream_cases([](const std::string& input, In in, Out out) {
-    const Result result = run_program(input, in, out);
-    return ad::testing::ProgramRun{result.status, result.out, result.err,
-                                   static_cast<std::uint64_t>(result.pid)};
-  });
+ad::testing::ProgramRun run(const std::string& input, In in, Out out) {
+  const Result result = run_program(input, in, out);
+  return ad::testing::ProgramRun{result.status, result.out, result.err, static_cast<std::uint64_t>(result.pid)};
 }
+
+TEST(EndToEnd, PipedDialoguesMatchEveryPlatform) { ad::testing::check_piped_dialogues(run); }
+
+TEST(EndToEnd, UnusualStreamsMatchEveryPlatform) { ad::testing::check_stream_cases(run); }
 
 TEST(EndToEnd, ReaderThatHasGoneIsAFatalStopNotADeathBySignal) {
   const Result result = run_program("273740\n", In::pipe, Out::reader_gone);

@@ -56,12 +56,23 @@ void* allocate(std::size_t size) noexcept {
   return std::malloc(size == 0 ? 1 : size);
 }
 
+// As the library's own: the new handler, where one is set (it may end the
+// program), else std::bad_alloc; without exceptions, std::abort.
 void* allocate_or_throw(std::size_t size) {
-  void* const memory = allocate(size);
-  if (memory == nullptr) {
-    throw std::bad_alloc();
+  for (;;) {
+    if (void* const memory = allocate(size)) {
+      return memory;
+    }
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) {
+#if defined(__cpp_exceptions)
+      throw std::bad_alloc();
+#else
+      std::abort();
+#endif
+    }
+    handler();
   }
-  return memory;
 }
 
 }  // namespace

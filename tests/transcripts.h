@@ -167,16 +167,21 @@ inline bool is_fatal_stop_report(std::string_view err, std::uint64_t thread_id, 
          matches(failure_line, failure);
 }
 
-// The cases above, run by a platform's `run(input, in, out)`, which returns
-// a ProgramRun.
+// The piped dialogues, run by a platform's `run(input, in, out)`, which
+// returns a ProgramRun.
 template <typename Run>
-void check_piped_dialogues_and_stream_cases(Run run) {
+void check_piped_dialogues(Run run) {
   for (const auto& dialogue : piped_dialogues) {
     const ProgramRun result = run(dialogue.input, StdIn::pipe, StdOut::pipe);
     EXPECT_EQ(result.status, 0) << dialogue.name;
     EXPECT_EQ(result.out, start_up + dialogue.output) << dialogue.name;
     EXPECT_EQ(result.err, "") << dialogue.name;
   }
+}
+
+// The stream cases, run the same way.
+template <typename Run>
+void check_stream_cases(Run run) {
   for (const auto& c : stream_cases) {
     const ProgramRun result = run(c.input, c.in, c.out);
     EXPECT_EQ(result.status, c.status) << c.name;
@@ -190,6 +195,13 @@ void check_piped_dialogues_and_stream_cases(Run run) {
           << c.name << ": " << result.err;
     }
   }
+}
+
+// Both.
+template <typename Run>
+void check_piped_dialogues_and_stream_cases(Run run) {
+  check_piped_dialogues(run);
+  check_stream_cases(run);
 }
 
 }  // namespace ad::testing

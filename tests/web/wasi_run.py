@@ -1,7 +1,12 @@
 """Runs a WASI program under wasmtime (the Python registry's package), with
-this process's standard streams and the program's exit status:
+this process's standard streams, its environment and the program's exit
+status:
 
-    python3 tests/wasi_run.py <program.wasm> [argument...]
+    python3 tests/web/wasi_run.py [--dir <folder>] <program.wasm> [argument...]
+
+--dir lets the program open files in <folder>, under the same path;
+--dir-of <variable> the same for the folder of the file that an
+environment variable names, where it is set.
 
 A trap (a fault of the program: no WASI call ended it) prints wasmtime's
 message on standard error and exits with status 134, as an abort would.
@@ -30,11 +35,23 @@ def load(engine, path):
 
 
 def main():
-    path = sys.argv[1]
+    arguments = sys.argv[1:]
+    folders = []
+    while arguments[0] in ("--dir", "--dir-of"):
+        option, value = arguments[0], arguments[1]
+        arguments = arguments[2:]
+        if option == "--dir":
+            folders.append(value)
+        elif value in os.environ:
+            folders.append(os.path.dirname(os.environ[value]))
+    path = arguments[0]
     engine = wasmtime.Engine()
     module = load(engine, path)
     config = wasmtime.WasiConfig()
-    config.argv = [os.path.basename(path)] + sys.argv[2:]
+    config.argv = [os.path.basename(path)] + arguments[1:]
+    config.inherit_env()
+    for folder in folders:
+        config.preopen_dir(folder, folder)
     config.inherit_stdin()
     config.inherit_stdout()
     config.inherit_stderr()
