@@ -10,6 +10,8 @@
 //   ad_output(), ad_output_size()   what the last call wrote (standard output)
 //   ad_error(), ad_error_size()     a fatal stop's report (standard error)
 //
+// Each call of ad_start, ad_input and ad_take starts both afresh.
+//
 // Without exceptions, a fatal stop ends the module where it happens, through
 // WASI's proc_exit, which the page turns into the end of the session; what
 // was written up to then, the report included, is still in memory.
@@ -67,6 +69,7 @@ int ad_start() {
 }
 
 char* ad_input(std::size_t size) {
+  clear_output();  // memory running out here is reported
   page().input.resize(size);
   return page().input.data();
 }
