@@ -7,6 +7,7 @@ instruction counts, peak RSS, and huge lines in constant memory.
     python3 bench/bench.py instructions [--lines 20000]
     python3 bench/bench.py huge-lines [--gib 1] [--pairs 3]
     python3 bench/bench.py start-up
+    python3 bench/bench.py page [--page build-wasm32-wasi/ad-inverse-web.html] [--pairs 11]
     python3 bench/bench.py --baseline old/ad-inverse throughput [--pairs 31]
 
 With --baseline, the CPU ratios of throughput and huge-lines are taken
@@ -26,7 +27,11 @@ decide it:
   - Peak RSS is ru_maxrss from the same C launcher (a Python parent's pages
     would be charged to its child until exec).
 
-Needs cc and valgrind.
+Needs cc and valgrind. `page` measures the page in headless Chromium
+instead (bench/page_bench.py: its size, the time to the first prompt and to
+answer 10,000 pasted lines, the module's memory), through
+$AD_BROWSER_PYTHON (by default /usr/bin/python3, which has Debian's
+python3-selenium), one fresh load per run.
 """
 import argparse
 import os
@@ -211,8 +216,13 @@ def main():
     parser.add_argument("--pairs", type=int, default=11)
     parser.add_argument("--gib", type=float, default=1.0)
     parser.add_argument("--baseline", default=None, help="another build to compare with, instead of the floor")
-    parser.add_argument("what", choices=["all", "throughput", "instructions", "huge-lines", "start-up"])
+    parser.add_argument("--page", default=os.path.join(ROOT, "build-wasm32-wasi", "ad-inverse-web.html"))
+    parser.add_argument("what", choices=["all", "throughput", "instructions", "huge-lines", "start-up", "page"])
     args = parser.parse_args()
+    if args.what == "page":
+        python = os.environ.get("AD_BROWSER_PYTHON", "/usr/bin/python3")
+        sys.exit(subprocess.run([python, os.path.join(HERE, "page_bench.py"), args.page,
+                                 "--runs", str(args.pairs)]).returncode)
     program = os.path.abspath(args.program)
     with tempfile.TemporaryDirectory() as tmp:
         tools = Tools(tmp)

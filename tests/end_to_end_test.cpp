@@ -163,7 +163,8 @@ Result run_program(const std::string& input, In in = In::pipe, Out out = Out::pi
 
 ad::testing::ProgramRun run(const std::string& input, In in, Out out) {
   const Result result = run_program(input, in, out);
-  return ad::testing::ProgramRun{result.status, result.out, result.err, static_cast<std::uint64_t>(result.pid)};
+  return ad::testing::ProgramRun{result.status, result.out, result.err,
+                                 static_cast<std::uint64_t>(result.pid)};
 }
 
 TEST(EndToEnd, PipedDialoguesMatchEveryPlatform) { ad::testing::check_piped_dialogues(run); }

@@ -140,7 +140,9 @@ FatalStopGuard* guard_in_force = nullptr;
 [[noreturn]] void end_program(int status) { std::_Exit(status); }
 
 // The C++ library's new handler: memory has run out.
-void out_of_memory() { end_program(guard_in_force->failed(texts::out_of_memory.data(), SourceLocation::current())); }
+void out_of_memory() {
+  end_program(guard_in_force->failed(texts::out_of_memory.data(), SourceLocation::current()));
+}
 
 // std::terminate's handler: a fault in this code (internal_fault).
 void terminated() { end_program(guard_in_force->failed(nullptr, SourceLocation::current())); }
