@@ -10,6 +10,7 @@
 #   build-s390x/                  linux-s390x .tar.gz
 #   build-x86_64-freebsd/, build-aarch64-freebsd/   freebsd-x86_64, freebsd-aarch64 .tar.gz
 #   build-windows/, build-aarch64-windows-gnu/      windows-x86_64, windows-aarch64 .zip
+#   build-wasm32-wasi/            the page (ad-inverse-<version>-web.html) and the wasm32-wasi .tar.gz
 # The macOS archive holds one program for both processors, which CPack cannot
 # make: this script installs the two builds (build-aarch64-macos/,
 # build-x86_64-macos/), stripped, and joins them with LLVM's lipo. lipo
@@ -53,7 +54,20 @@ install -m 644 "$root/README.md" "$root/LICENSE" "$work/macos/$name/"
 tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner -C "$work/macos" -cf - "$name" |
   gzip -9n >"$out/$name.tar.gz"
 
-(cd "$out" && sha256sum -- *.tar.gz *.deb *.zip >SHA256SUMS)
+# WebAssembly (build-wasm32-wasi/): the page, one HTML file as it is, and
+# the WASI program in an archive with the README and the licence.
+web=$root/build-wasm32-wasi
+for file in ad-inverse.wasm ad-inverse-web.html; do
+  [ -f "$web/$file" ] || { echo "no $file in build-wasm32-wasi/: build its preset first" >&2; exit 1; }
+done
+install -m 644 "$web/ad-inverse-web.html" "$out/ad-inverse-$version-web.html"
+name=ad-inverse-$version-wasm32-wasi
+mkdir -p "$work/wasi/$name"
+install -m 644 "$web/ad-inverse.wasm" "$root/README.md" "$root/LICENSE" "$work/wasi/$name/"
+tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner -C "$work/wasi" -cf - "$name" |
+  gzip -9n >"$out/$name.tar.gz"
+
+(cd "$out" && sha256sum -- *.tar.gz *.deb *.zip *.html >SHA256SUMS)
 
 bash "$root/packaging/write_buildinfo.sh" "$out" "$version"
 ls "$out"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks the downloads that packaging/make_downloads.sh made: the nine
-# archives, the three .debs, SHA256SUMS and the build information, nothing
-# missing and nothing more.
+# Checks the downloads that packaging/make_downloads.sh made: the ten
+# archives, the three .debs, the page, SHA256SUMS and the build information,
+# nothing missing and nothing more.
 # Each one unpacks and holds what it must; its program is of its target's
 # type, and answers 300000 where it can run here (natively, under qemu-user
 # or Wine); the macOS program holds both processors, and its arm64 slice's
@@ -33,15 +33,16 @@ file_type[freebsd-x86_64]='^ELF 64-bit LSB .*x86-64.*FreeBSD'
 file_type[freebsd-aarch64]='^ELF 64-bit LSB .*ARM aarch64.*FreeBSD'
 file_type[windows-x86_64]='^PE32\+ executable \(console\) x86-64'
 file_type[windows-aarch64]='^PE32\+ executable \(console\) Aarch64'
+file_type[wasm32-wasi]='^WebAssembly \(wasm\) binary module'
 runner=([linux-x86_64]=env [linux-aarch64]=qemu-aarch64-static [linux-armhf]=qemu-arm-static
   [linux-s390x]=qemu-s390x-static [freebsd-x86_64]=- [freebsd-aarch64]=- [windows-x86_64]=wine
-  [windows-aarch64]=- [macos-universal]=-)
+  [windows-aarch64]=- [macos-universal]=- [wasm32-wasi]="python3 $tools/../tests/web/wasi_run.py")
 # The .debs: Debian's architecture, and the archive of the same program.
 declare -A deb_target=([amd64]=linux-x86_64 [arm64]=linux-aarch64 [armhf]=linux-armhf)
 
 version=$(find "$folder" -name 'ad-inverse-*-linux-x86_64.tar.gz' -printf '%f\n' | sed 's/^ad-inverse-//; s/-linux-x86_64.tar.gz$//')
 [ -n "$version" ] || fail "no ad-inverse-<version>-linux-x86_64.tar.gz in $folder"
-expected=(SHA256SUMS "ad-inverse-$version.buildinfo")
+expected=(SHA256SUMS "ad-inverse-$version.buildinfo" "ad-inverse-$version-web.html")
 for target in "${!runner[@]}"; do
   case $target in
     windows-*) expected+=("ad-inverse-$version-$target.zip") ;;
@@ -178,6 +179,16 @@ for target in $(printf '%s\n' "${!runner[@]}" | sort); do
       check_program "$target" "$top/ad-inverse.exe"
       check_imports "$target" "$top/ad-inverse.exe"
       ;;
+    wasm32-wasi)
+      archive=ad-inverse-$version-$target.tar.gz
+      echo "$archive:"
+      tar -xzf "$folder/$archive" -C "$root"
+      top=$root/${archive%.tar.gz}
+      [ "$(ls "$root")" = "${archive%.tar.gz}" ] || fail "$archive: not one folder ${archive%.tar.gz} at the top"
+      check_contents "$top" ad-inverse.wasm README.md LICENSE
+      check_readme_links "$archive" "$top"
+      check_program "$target" "$top/ad-inverse.wasm"
+      ;;
     *)
       archive=ad-inverse-$version-$target.tar.gz
       echo "$archive:"
@@ -195,6 +206,12 @@ for target in $(printf '%s\n' "${!runner[@]}" | sort); do
       ;;
   esac
 done
+
+# The page: the very file that the page's tests opened in Chromium.
+page=ad-inverse-$version-web.html
+cmp -s "$folder/$page" "$tools/../build-wasm32-wasi/ad-inverse-web.html" ||
+  fail "$page is not the page that build-wasm32-wasi/ holds (the one the tests opened)"
+echo "$page: the page the tests opened, $(wc -c <"$folder/$page") bytes"
 
 for architecture in $(printf '%s\n' "${!deb_target[@]}" | sort); do
   package=$folder/ad-inverse_${version}_$architecture.deb

@@ -20,7 +20,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 presets=(default aarch64 armhf s390x windows x86_64-freebsd aarch64-freebsd aarch64-windows-gnu aarch64-macos
-  x86_64-macos)
+  x86_64-macos wasm32-wasi)
 
 # The files git tracks, as they are in the working tree, copied once.
 make_copy() {  # <copy folder>
