@@ -2,7 +2,8 @@
 # The versions of what builds the downloads and the tests, one line each,
 # "<package> <version>": the Debian packages of every compiler, C and C++
 # library, linker, emulator and packaging tool that a preset uses, and Zig
-# (the Python registry's ziglang).
+# (the Python registry's ziglang), and the WebAssembly runtime the WASI
+# program is tested under (its wasmtime).
 #   packaging/toolchain_versions.sh            the installed versions
 #   packaging/toolchain_versions.sh --planned  the same, but a package not
 #                                              installed yet is given the
@@ -32,8 +33,8 @@ packages+=(
   # MinGW-w64
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix-runtime
   mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-  # the emulators
-  qemu-user-static wine wine64 libwine
+  # the emulators, and the browser the page is tested in
+  qemu-user-static wine wine64 libwine chromium chromium-driver python3-selenium
 )
 
 # Each package's installed version, or with --planned the candidate of one
@@ -54,3 +55,5 @@ for package in "${packages[@]}"; do
 done
 zig=$(python3 -m ziglang version 2>/dev/null || true)
 echo "ziglang ${zig:-none}"
+wasmtime=$(python3 -c 'import importlib.metadata as m; print(m.version("wasmtime"))' 2>/dev/null || true)
+echo "wasmtime ${wasmtime:-none}"
