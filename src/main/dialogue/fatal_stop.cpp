@@ -136,16 +136,28 @@ namespace {
 
 // The guard that a fatal stop is reported to: the one in force.
 FatalStopGuard* guard_in_force = nullptr;
+// Reports begun. Writing a report may itself run out of memory (the
+// system's description of an error is a string): that failure is reported
+// in its place. A failure while that one is written ends the program at
+// once, rather than begin report after report.
+int reports_begun = 0;
 
-[[noreturn]] void end_program(int status) { std::_Exit(status); }
+// The guard to write a report to.
+FatalStopGuard& reporter() {
+  if (guard_in_force == nullptr || reports_begun == 2) {
+    std::abort();
+  }
+  ++reports_begun;
+  return *guard_in_force;
+}
 
 // The C++ library's new handler: memory has run out.
 void out_of_memory() {
-  end_program(guard_in_force->failed(texts::out_of_memory.data(), SourceLocation::current()));
+  std::_Exit(reporter().failed(texts::out_of_memory.data(), SourceLocation::current()));
 }
 
 // std::terminate's handler: a fault in this code (internal_fault).
-void terminated() { end_program(guard_in_force->failed(nullptr, SourceLocation::current())); }
+void terminated() { std::_Exit(reporter().failed(nullptr, SourceLocation::current())); }
 
 }  // namespace
 
@@ -162,12 +174,7 @@ FatalStopGuard::~FatalStopGuard() {
   guard_in_force = nullptr;
 }
 
-void raise_fatal_stop(const FatalStop& stop) {
-  if (guard_in_force == nullptr) {
-    std::abort();
-  }
-  end_program(guard_in_force->stopped(stop));
-}
+void raise_fatal_stop(const FatalStop& stop) { std::_Exit(reporter().stopped(stop)); }
 
 #endif
 
