@@ -54,8 +54,9 @@ for ((n = 1; n <= count + 1; ++n)); do
       stopped=$((stopped + 1))
       ;;
     *)
-      echo "allocation $n: status $status (a crash?)"
+      echo "allocation $n: status $status (a crash?); standard error, then the start of standard output:"
       cat "$work/err"
+      head -c 400 "$work/out"
       exit 1
       ;;
   esac
