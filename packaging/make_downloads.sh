@@ -29,6 +29,14 @@ trap 'rm -rf "$work"' EXIT
 rm -rf "$out"
 mkdir -p "$out"
 
+# pack <folder> <name>: <folder>/<name> as <name>.tar.gz in the downloads,
+# the same bytes from the same files (names sorted, dated SOURCE_DATE_EPOCH,
+# owned by root, gzip without a name or a time).
+pack() {
+  tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner -C "$1" -cf - "$2" |
+    gzip -9n >"$out/$2.tar.gz"
+}
+
 for build in build build-aarch64 build-armhf build-s390x build-x86_64-freebsd build-aarch64-freebsd \
   build-windows build-aarch64-windows-gnu; do
   [ -f "$root/$build/CPackConfig.cmake" ] || { echo "no build in $build/: build its preset first" >&2; exit 1; }
@@ -51,8 +59,7 @@ mkdir -p "$work/macos/$name/bin" "$work/macos/$name/share/man/man1"
 chmod 755 "$work/macos/$name/bin/ad-inverse"
 install -m 644 "$work/aarch64-macos/share/man/man1/ad-inverse.1.gz" "$work/macos/$name/share/man/man1/"
 install -m 644 "$root/README.md" "$root/LICENSE" "$work/macos/$name/"
-tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner -C "$work/macos" -cf - "$name" |
-  gzip -9n >"$out/$name.tar.gz"
+pack "$work/macos" "$name"
 
 # WebAssembly (build-wasm32-wasi/): the page, one HTML file as it is, and
 # the WASI program in an archive with the README and the licence.
@@ -64,8 +71,7 @@ install -m 644 "$web/ad-inverse-web.html" "$out/ad-inverse-$version-web.html"
 name=ad-inverse-$version-wasm32-wasi
 mkdir -p "$work/wasi/$name"
 install -m 644 "$web/ad-inverse.wasm" "$root/README.md" "$root/LICENSE" "$work/wasi/$name/"
-tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner -C "$work/wasi" -cf - "$name" |
-  gzip -9n >"$out/$name.tar.gz"
+pack "$work/wasi" "$name"
 
 (cd "$out" && sha256sum -- *.tar.gz *.deb *.zip *.html >SHA256SUMS)
 

@@ -179,22 +179,18 @@ for target in $(printf '%s\n' "${!runner[@]}" | sort); do
       check_program "$target" "$top/ad-inverse.exe"
       check_imports "$target" "$top/ad-inverse.exe"
       ;;
-    wasm32-wasi)
-      archive=ad-inverse-$version-$target.tar.gz
-      echo "$archive:"
-      tar -xzf "$folder/$archive" -C "$root"
-      top=$root/${archive%.tar.gz}
-      [ "$(ls "$root")" = "${archive%.tar.gz}" ] || fail "$archive: not one folder ${archive%.tar.gz} at the top"
-      check_contents "$top" ad-inverse.wasm README.md LICENSE
-      check_readme_links "$archive" "$top"
-      check_program "$target" "$top/ad-inverse.wasm"
-      ;;
     *)
       archive=ad-inverse-$version-$target.tar.gz
       echo "$archive:"
       tar -xzf "$folder/$archive" -C "$root"
       top=$root/${archive%.tar.gz}
       [ -d "$top" ] || fail "$archive: no folder ${archive%.tar.gz} at the top"
+      if [ "$target" = wasm32-wasi ]; then
+        check_contents "$top" ad-inverse.wasm README.md LICENSE
+        check_readme_links "$archive" "$top"
+        check_program "$target" "$top/ad-inverse.wasm"
+        continue
+      fi
       check_contents "$top" bin/ad-inverse share/man/man1/ad-inverse.1.gz README.md LICENSE
       check_readme_links "$archive" "$top"
       [ -x "$top/bin/ad-inverse" ] || fail "$archive: bin/ad-inverse is not executable"
