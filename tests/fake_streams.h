@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <optional>
 #include <string>
@@ -86,12 +87,13 @@ class ScriptedSource final : public ByteSource {
 };
 
 // Records what is written. With fail_from set, that write (counted from 0)
-// and every later one fail with `failure`.
+// and every later one fail with `failure`: fail_count of them, and then
+// writes succeed again.
 class RecordingSink final : public ByteSink {
  public:
   bool write(std::string_view bytes, IoError& error) override {
     ++attempts;
-    if (fail_from && attempts > *fail_from) {
+    if (fail_from && attempts > *fail_from && attempts - *fail_from <= fail_count) {
       error = failure;
       return false;
     }
@@ -101,6 +103,7 @@ class RecordingSink final : public ByteSink {
   }
 
   std::optional<int> fail_from;
+  int fail_count = INT_MAX;
   IoError failure = broken_pipe();
   int attempts = 0;
   std::vector<std::string> writes;

@@ -1,7 +1,8 @@
 // The page module's calls, as the page makes them: a session's start, its
-// input handed over and taken a whole line at a time, each call's output
-// afresh, and the state after a quit word. (One session per process: the
-// module holds one.)
+// input handed over in bounded pieces and taken line by line, each call's
+// output afresh and within its room whatever the input, the answers as a
+// column and as CSV, and the state after a quit word. (One module per
+// process, as one per page's instance.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +14,19 @@
 
 // The calls, declared as the page knows them: by name.
 extern "C" {
-int ad_start();
+int ad_start(int mark);
+std::size_t ad_input_capacity();
 char* ad_input(std::size_t size);
 std::size_t ad_take(std::size_t size);
+int ad_finish();
 int ad_state();
+std::size_t ad_lines();
 const char* ad_output();
 std::size_t ad_output_size();
+const char* ad_column();
+std::size_t ad_column_size();
+const char* ad_csv();
+std::size_t ad_csv_size();
 std::size_t ad_error_size();
 }
 
@@ -28,6 +36,8 @@ using ad::testing::prompt;
 using ad::testing::start_up;
 
 std::string output() { return std::string(ad_output(), ad_output_size()); }
+std::string column() { return std::string(ad_column(), ad_column_size()); }
+std::string csv() { return std::string(ad_csv(), ad_csv_size()); }
 
 // Writes `text` where the module gives room for it, and has it taken.
 std::size_t hand_over(std::string_view text) {
@@ -35,23 +45,90 @@ std::size_t hand_over(std::string_view text) {
   return ad_take(text.size());
 }
 
+// What the calls wrote for all of `text`, handed over as the page does: in
+// pieces of the input's capacity, each until all of it is taken, every
+// call's output read before the next.
+struct Written {
+  std::string output, column, csv;
+  std::size_t calls = 0;
+  std::size_t largest = 0;  // the most any one call wrote to a room
+};
+Written hand_over_all(std::string_view text) {
+  Written written;
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, ad_input_capacity());
+    text.remove_prefix(hand_over(piece));
+    written.output += output();
+    written.column += column();
+    written.csv += csv();
+    written.largest = std::max({written.largest, ad_output_size(), ad_column_size(), ad_csv_size()});
+    ++written.calls;
+  }
+  return written;
+}
+
 TEST(PageModule, ASessionThroughTheCalls) {
-  EXPECT_EQ(ad_start(), 0);
+  EXPECT_EQ(ad_start(0), 0);
   EXPECT_EQ(output(), start_up + prompt);
 
-  EXPECT_EQ(hand_over("273740\n30"), 7U);  // "30" is a line not yet ended
-  EXPECT_EQ(output(), "273740\n  x = 10.000000\n" + prompt);
+  EXPECT_EQ(hand_over("273740\n30"), 9U);  // "30" is the front of a line that goes on
+  EXPECT_EQ(output(), "273740\n  x = 10.000000\n" + prompt + "30");
+  EXPECT_EQ(column(), "10.000000\n");
+  EXPECT_EQ(csv(), "\"273740\",10.000000\r\n\"30");
   EXPECT_EQ(ad_state(), 0);
 
-  ad_input(0);
+  EXPECT_EQ(ad_input(ad_input_capacity() + 1), nullptr) << "more than the room";
   EXPECT_EQ(output(), "") << "each call starts its output afresh";
 
-  EXPECT_EQ(hand_over("300000\n\xE3\x80\x80q\nabc\n"), 16U);
-  EXPECT_EQ(output(), "300000\n  x = 11.464527\n" + prompt + "\xE3\x80\x80q\n");
+  EXPECT_EQ(hand_over("0000\n\xE3\x80\x80q\nabc\n"), 14U);
+  EXPECT_EQ(output(), "0000\n  x = 11.464527\n" + prompt + "\xE3\x80\x80q\n");
   EXPECT_EQ(ad_state(), 1);
+  EXPECT_EQ(ad_lines(), 3U);
   EXPECT_EQ(hand_over("169386\n"), 7U);  // after the end: taken, never answered
   EXPECT_EQ(output(), "");
   EXPECT_EQ(ad_error_size(), 0U);
+
+  // A new session, for a file: its mark dropped, its last line answered at
+  // the end.
+  EXPECT_EQ(ad_start(1), 0);
+  EXPECT_EQ(hand_over("\xEF\xBB\xBF"
+                      "300000\r\n2737"),
+            15U);
+  EXPECT_EQ(hand_over("40"), 2U);
+  EXPECT_EQ(ad_finish(), 0);
+  EXPECT_EQ(column(), "10.000000\n");
+  EXPECT_EQ(ad_lines(), 2U);
+}
+
+// Whatever the lines, no call writes more than its room: lines that give
+// many times their size back (empty ones, and values whose x has hundreds of
+// digits) are taken a part at a time, and every answer comes.
+TEST(PageModule, EveryCallStaysWithinItsRoom) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"empty lines", "", "无效输入，请输入数字"},
+      {"a value with a long x", "-1e300", "5144"},  // x near sqrt(1e300 / 377.8): 149 digits
+      {"quotes", std::string(200, '"'), "无效输入，请输入数字"},
+  };
+  for (const Case& c : cases) {
+    ad_start(0);
+    std::string text;
+    const std::size_t count = 3 * ad_input_capacity() / (c.line.size() + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      text += c.line + "\n";
+    }
+    const Written written = hand_over_all(text);
+    EXPECT_LE(written.largest, 512U * 1024) << c.name;
+    EXPECT_EQ(std::count(written.column.begin(), written.column.end(), '\n'),
+              static_cast<std::ptrdiff_t>(count))
+        << c.name;
+    EXPECT_EQ(written.column.substr(0, c.answer.size()), c.answer) << c.name;
+    EXPECT_EQ(ad_lines(), count) << c.name;
+  }
 }
 
 }  // namespace

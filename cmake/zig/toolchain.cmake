@@ -44,6 +44,13 @@ elseif(CMAKE_MATCH_2 STREQUAL "wasi")
   # would link to nothing. The program's fatal stop ends it where it happens
   # instead (src/main/dialogue/fatal_stop.h).
   string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-exceptions")
+  # The WebAssembly features of the browsers the README names (Chrome 80,
+  # Firefox 113, Safari 16.4): no reference types (Chrome 96), multi-value
+  # (85) or SIMD (91). Zig builds its C and C++ libraries for these too.
+  # CI's wasm-validate holds the module to them.
+  foreach(language C CXX)
+    string(APPEND CMAKE_${language}_FLAGS_INIT " -mcpu=mvp+bulk_memory+sign_ext+nontrapping_fptoint+mutable_globals")
+  endforeach()
 elseif(CMAKE_MATCH_2 STREQUAL "windows")
   set(CMAKE_SYSTEM_NAME Windows)
   # The resource compiler: LLVM's windres (its preprocessor is clang), for

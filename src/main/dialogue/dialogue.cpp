@@ -19,14 +19,16 @@ void Dialogue::start() {
 bool Dialogue::answer(const ScannedLine& line) {
   switch (line.kind) {
     case ScannedLine::Kind::quit:
+      last_answer_ = {};
       return false;
     case ScannedLine::Kind::not_a_number:
-      out_.print(texts::not_a_number_line);
+      last_answer_ = texts::not_a_number_line;
       break;
     case ScannedLine::Kind::number:
-      out_.print(answer_line(line.value, answer_room_));
+      last_answer_ = answer_line(line.value, answer_room_);
       break;
   }
+  out_.print(last_answer_);
   prompt();
   return true;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "main/dialogue/answer.h"
 #include "main/dialogue/line_buffered_output.h"
@@ -37,12 +38,16 @@ class Dialogue {
   // Answers one input line and prompts again (flushed); returns false for
   // a quit word, which ends the dialogue with nothing printed.
   bool answer(const ScannedLine& line);
+  // The answer line that the last call of answer printed (empty before the
+  // first, and after a quit word); valid until the next call.
+  std::string_view last_answer() const { return last_answer_; }
 
  private:
   void prompt();
 
   LineBufferedOutput& out_;
   AnswerText answer_room_;
+  std::string_view last_answer_;
 };
 
 // Runs the console program on the given streams and returns its exit

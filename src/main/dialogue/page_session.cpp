@@ -3,37 +3,130 @@
 #include <optional>
 
 namespace ad {
+namespace {
 
-PageSession::PageSession(StandardOutput output, StandardError error)
-    : out_(output.sink), guard_(out_, error.sink, 0), dialogue_(out_) {}
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-PageSession::State PageSession::start() {
-  if (guard_.run([&] { dialogue_.start(); }) != 0) {
+}  // namespace
+
+PageSession::PageSession(StandardOutput output, StandardError error, AnswerSinks answers, ByteOrderMark mark)
+    : out_(output.sink),
+      guard_(out_, error.sink, 0),
+      dialogue_(out_),
+      table_(answers.column, answers.csv),
+      mark_matched_(mark == ByteOrderMark::dropped ? 0 : byte_order_mark.size()) {}
+
+// Runs a step of the dialogue; a failure in it stops the session, reported.
+void PageSession::run(auto step) {
+  if (guard_.run(step) != 0) {
     state_ = State::stopped;
   }
+}
+
+PageSession::State PageSession::start() {
+  run([&] { dialogue_.start(); });
   return state_;
 }
 
 std::size_t PageSession::take(std::string_view input) {
-  const std::size_t last_feed = input.rfind('\n');
-  if (last_feed == std::string_view::npos || state_ != State::awaiting_input) {
-    return state_ == State::awaiting_input ? 0 : input.size();
+  std::size_t taken = input.size();
+  if (state_ == State::awaiting_input) {
+    run([&] { taken = take_line(input); });
   }
-  if (guard_.run([&] { answer_lines(input.substr(0, last_feed + 1)); }) != 0) {
-    state_ = State::stopped;
-  }
-  return last_feed + 1;
+  return state_ == State::awaiting_input ? taken : input.size();
 }
 
-// Each piece of `lines` ends in a line feed, so each scan gives a line.
-void PageSession::answer_lines(std::string_view lines) {
-  while (!lines.empty() && state_ == State::awaiting_input) {
-    const std::string_view before = lines;
-    const std::optional<ScannedLine> line = scanner_.scan(lines);
-    out_.print(before.substr(0, before.size() - lines.size()));  // the echo, line feed included
-    if (!dialogue_.answer(*line)) {
-      state_ = State::ended;
+PageSession::State PageSession::finish() {
+  if (state_ != State::awaiting_input) {
+    return state_;
+  }
+  run([&] {
+    take_held_mark();
+    held_cr_ = false;  // a CR that ends the input ends the line, as a CR LF's does
+    if (scanner_.in_line()) {
+      out_.print("\n");
+      const ScannedLine line = scanner_.meaning();
+      scanner_.reset();
+      answer(line);
     }
+  });
+  return state_;
+}
+
+std::size_t PageSession::take_line(std::string_view input) {
+  std::string_view rest = skip_byte_order_mark(input);
+  const std::string_view piece = rest;
+  const std::optional<ScannedLine> line = scanner_.scan(rest);
+  echo(piece.substr(0, piece.size() - rest.size()), line.has_value());
+  if (line) {
+    answer(*line);
+  }
+  return input.size() - rest.size();
+}
+
+// A mark may come in pieces too: its bytes are held until it is whole, and
+// taken as the line's own when the bytes turn out to be something else.
+std::string_view PageSession::skip_byte_order_mark(std::string_view input) {
+  while (mark_matched_ < byte_order_mark.size() && !input.empty()) {
+    if (input.front() != byte_order_mark[mark_matched_]) {
+      take_held_mark();
+      break;
+    }
+    ++mark_matched_;
+    input.remove_prefix(1);
+  }
+  return input;
+}
+
+// The bytes held as the start of a mark that did not come whole (no line
+// feed among them).
+void PageSession::take_held_mark() {
+  const std::string_view held = byte_order_mark.substr(0, mark_matched_);
+  mark_matched_ = byte_order_mark.size();
+  if (held.empty() || held == byte_order_mark) {
+    return;
+  }
+  std::string_view scanned = held;
+  scanner_.scan(scanned);
+  echo(held, false);
+}
+
+// The echo of a piece of a line, and the value's bytes in the table: a CR
+// just before the line feed is left out, as a terminal shows a CR LF line.
+// A piece that does not end its line is sent on at once, never held whole.
+void PageSession::echo(std::string_view piece, bool ends_line) {
+  if (ends_line) {
+    piece.remove_suffix(1);  // the line feed
+  }
+  if (held_cr_) {
+    held_cr_ = false;
+    if (!(ends_line && piece.empty())) {
+      show("\r");
+    }
+  }
+  if (piece.ends_with('\r')) {
+    piece.remove_suffix(1);
+    held_cr_ = !ends_line;
+  }
+  show(piece);
+  if (ends_line) {
+    out_.print("\n");
+  } else {
+    out_.flush();
+  }
+}
+
+void PageSession::show(std::string_view text) {
+  out_.print(text);
+  table_.add_value(text);
+}
+
+// A quit word gets a row too, with no answer: every line has its row.
+void PageSession::answer(const ScannedLine& line) {
+  const bool goes_on = dialogue_.answer(line);
+  table_.end_row(dialogue_.last_answer());
+  if (!goes_on) {
+    state_ = State::ended;
   }
 }
 

@@ -1,18 +1,30 @@
 // The dialogue for a page in a browser, where nothing may wait for input:
-// the page hands over what the user typed or pasted as it comes, and gets
-// back what the console would have written, each line echoed after its
-// prompt as a terminal shows it.
+// the page hands over what the user typed, pasted or opened as it comes, in
+// pieces of any size, and gets back what the console would have written,
+// each line echoed after its prompt as a terminal shows it (without the CR
+// of a CR LF line), and the answers as a table (answer_table.h).
+//
+// Only bounded state lives between pieces: a line of any length is answered
+// in constant memory, its echo sent on as it comes.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
+#include "main/dialogue/answer_table.h"
 #include "main/dialogue/dialogue.h"
 #include "main/dialogue/fatal_stop.h"
 #include "main/dialogue/line_buffered_output.h"
 #include "main/lines/line_scanner.h"
+#include "main/streams/streams.h"
 
 namespace ad {
+
+// Where the answers go as a table: the answer column, and CSV.
+struct AnswerSinks {
+  ByteSink& column;
+  ByteSink& csv;
+};
 
 class PageSession {
  public:
@@ -21,28 +33,45 @@ class PageSession {
     ended,           // a quit word ended the dialogue
     stopped,         // a fatal stop ended it; its report is on error
   };
+  // A file's first bytes may be a byte-order mark, which is dropped (as the
+  // README's recipe drops it) when the session is told to.
+  enum class ByteOrderMark : unsigned char { kept, dropped };
 
   // A browser has no thread ids: a report names thread 0.
-  PageSession(StandardOutput output, StandardError error);
+  PageSession(StandardOutput output, StandardError error, AnswerSinks answers,
+              ByteOrderMark mark = ByteOrderMark::kept);
   // Writes the title, the self-test, the loop header and the first prompt.
   State start();
-  // Takes the whole lines at the front of `input`, up to and including its
-  // last line feed: each is echoed, then answered as the console answers
-  // it, until a quit word ends the dialogue (the lines after it are taken
-  // and dropped). Returns how many bytes it took; the bytes after the last
-  // line feed, a line not yet ended, are the caller's to hand over again
-  // when it ends.
+  // Takes bytes from the front of `input`: a line, up to and including its
+  // line feed, which is echoed and answered; or, where no line feed comes,
+  // all of `input`, echoed, as the front of a line that goes on in the next
+  // piece. Returns how many bytes it took: all of them once a quit word or
+  // a fatal stop has ended the dialogue (taken and dropped).
   std::size_t take(std::string_view input);
+  // The end of the input: a line not yet ended is answered, as the console
+  // answers a last line without a line feed.
+  State finish();
   State state() const { return state_; }
+  // Lines answered, a quit word's included.
+  std::size_t lines_answered() const { return table_.rows(); }
 
  private:
-  void answer_lines(std::string_view lines);
+  std::size_t take_line(std::string_view input);
+  std::string_view skip_byte_order_mark(std::string_view input);
+  void take_held_mark();
+  void echo(std::string_view piece, bool ends_line);
+  void show(std::string_view text);
+  void answer(const ScannedLine& line);
+  void run(auto step);
 
   LineBufferedOutput out_;
   FatalStopGuard guard_;
   Dialogue dialogue_;
   LineScanner scanner_;
+  AnswerTable table_;
   State state_ = State::awaiting_input;
+  std::size_t mark_matched_;  // bytes of a byte-order mark seen; its size when there is none to look for
+  bool held_cr_ = false;      // a piece ended in a CR, which a line feed may follow
 };
 
 }  // namespace ad
