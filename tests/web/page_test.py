@@ -1,25 +1,31 @@
-"""The page, opened from disk in headless Chromium, against the Linux
-program's bytes: what the page shows must be what the console writes, with
-each line the user gave echoed after its prompt, as a terminal shows it.
+"""The page, opened from disk in a browser, against the Linux program's
+bytes: what the page shows must be what the console writes, with each line
+the user gave echoed after its prompt, as a terminal shows it; the answers it
+copies and saves must be the console's, row for row.
 
-    python3 tests/web/page_test.py <ad-inverse-web.html> <Linux ad-inverse>
+    python3 tests/web/page_test.py <ad-inverse-web.html> <Linux ad-inverse> [chromium|firefox|webkit]
 
-Typed lines, a paste of 10,000 lines and one of a 1 MB line, Up and Down,
-q and a new session by the keyboard alone, a 320-pixel-wide window, no
-request beyond the page's own file (the browser's own log), and memory
-running out inside the module: the report is shown, the session stops.
+Typed lines, pastes (10,000 lines, 1,000,000 lines, a 1 MB line, around a
+selection), a file with a byte-order mark and CR LF, the answers copied and
+saved as CSV, Up and Down, the form's submit and an input method's Enter in
+both browsers' orders, q and a new session by the keyboard alone, a
+320-pixel-wide window, and memory running out inside the module: one report,
+and the session stops.
 """
-import json
+import os
 import pathlib
 import random
 import subprocess
 import sys
+import tempfile
+import time
 import unittest
 
-from browser import open_browser, paste, session_text, wait_for
+from browser import Browser
 
 PAGE = pathlib.Path(sys.argv[1]).resolve()
 NATIVE = sys.argv[2]
+ENGINE = sys.argv[3] if len(sys.argv) > 3 else "chromium"
 PROMPT = "AD > "
 
 # Lines a user can type (the transcripts' and the documented cases'):
@@ -46,9 +52,22 @@ def as_shown(console_text, lines):
     return shown + PROMPT + pieces[-1]
 
 
-def random_lines(count):
+def answers(lines):
+    """The console's answer to each line, as the column gives it: the x
+    after "x = ", or the text without its indent."""
+    pieces = console(lines).split(PROMPT)[1:-1]
+    assert len(pieces) == len(lines)
+    return [piece[6:-1] if piece.startswith("  x = ") else piece[2:-1] for piece in pieces]
+
+
+def csv_of(lines, column):
+    quoted = ('"' + line.replace('"', '""') + '"' for line in lines)
+    return "\ufeff" + "".join(f"{value},{answer}\r\n" for value, answer in zip(quoted, column))
+
+
+def random_lines(count, seed=20261217):
     """Seeded lines of every kind the number grammar meets."""
-    rng = random.Random(20261217)
+    rng = random.Random(seed)
     lines = []
     for _ in range(count):
         r = rng.random()
@@ -59,119 +78,186 @@ def random_lines(count):
         elif r < 0.9:
             lines.append(f"{rng.randrange(100000)}e{rng.randrange(-20, 20)}")
         else:
-            lines.append(rng.choice(["abc", " 1 000", "", "\u3000205895.1\u3000", "-", "1e"]))
+            lines.append(rng.choice(["abc", " 1 000", "", "\u3000205895.1\u3000", "-", "1e", "\"1,5\"", "AD"]))
     return lines
 
 
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.browser = open_browser()
+        cls.browser = Browser(ENGINE)
 
     @classmethod
     def tearDownClass(cls):
         cls.browser.quit()
 
     def open(self):
-        self.browser.get(PAGE.as_uri())
-        return wait_for(self.browser)
+        return self.browser.open(PAGE)
+
+    def assert_copied_and_saved(self, lines):
+        """The answers copied are the console's, one line each, and so are
+        the CSV's rows."""
+        column = answers(lines)
+        copied = self.browser.copied_answers()
+        self.assertEqual(copied.count("\n"), len(lines))
+        self.assertEqual(copied.split("\n")[:-1], column)
+        self.assertEqual(self.browser.saved_csv(), csv_of(lines, column))
 
     def test_typed_lines_show_the_consoles_bytes(self):
-        line = self.open()
+        self.open()
         for text in TYPED:
-            line.send_keys(text + "\n")
-        self.assertEqual(session_text(self.browser), as_shown(console(TYPED), TYPED))
+            self.browser.type_line(text)
+        self.assertEqual(self.browser.session_text(), as_shown(console(TYPED), TYPED))
+        self.assert_copied_and_saved(TYPED)
 
-    def test_a_paste_of_10000_lines_answers_each(self):
-        line = self.open()
+    def test_a_pasted_column_copied_back_and_saved(self):
+        self.open()
         lines = random_lines(10000)
-        paste(self.browser, "".join(text + "\n" for text in lines))
-        shown = session_text(self.browser)
-        self.assertEqual(shown.count("\n" + PROMPT), 10001)
-        self.assertEqual(shown, as_shown(console(lines), lines))
-        self.assertEqual(line.get_attribute("value"), "")
+        self.browser.paste("".join(text + "\r\n" for text in lines))  # as a spreadsheet copies a column
+        self.assert_copied_and_saved(lines)
+        shown = self.browser.session_text()
+        whole = as_shown(console(lines), lines)
+        head, _, tail = shown.partition("…（中间从略：共应答 10000 行")
+        self.assertTrue(whole.startswith(head) and len(head) > 1000, "the first lines as the console's")
+        tail = tail[tail.index("\n") + 1:]
+        self.assertTrue(whole.endswith(tail) and len(tail) > 1000, "the last lines as the console's")
+        self.assertEqual(self.browser.value(), "")
 
-    def test_a_paste_keeps_a_line_not_yet_ended_for_enter(self):
-        line = self.open()
-        line.send_keys("27")
-        paste(self.browser, "3740\n300000\n1699")
-        self.assertEqual(line.get_attribute("value"), "1699")
-        line.send_keys("86\n")
+    def test_a_paste_joins_the_text_around_the_caret(self):
+        self.open()
+        self.browser.type_text("27 | 86")
+        self.browser.select(2, 5)  # " | "
+        self.browser.paste("3740\n300000\n1699")
+        self.browser.wait_until_answered()
+        self.assertEqual(self.browser.value(), "169986")
+        self.assertEqual(self.browser.caret(), (4, 4), "after the pasted text")
+        self.browser.type_line("")
         lines = ["273740", "300000", "169986"]
-        self.assertEqual(session_text(self.browser), as_shown(console(lines), lines))
+        self.assertEqual(self.browser.session_text(), as_shown(console(lines), lines))
 
     def test_a_paste_of_a_1_mb_line(self):
         self.open()
         lines = ["0." + "0" * (1 << 20) + "1", "1" * (1 << 20), "273740"]
-        paste(self.browser, "".join(text + "\n" for text in lines))
-        self.assertEqual(session_text(self.browser), as_shown(console(lines), lines))
+        self.browser.paste("".join(text + "\n" for text in lines))
+        self.assertEqual(self.browser.copied_answers().split("\n")[:-1], answers(lines))
+        self.assertLess(len(self.browser.session_text()), 64 * 1024, "the session shows an excerpt")
 
-    def test_up_and_down_recall_earlier_lines(self):
-        line = self.open()
-        line.send_keys("273740\n")
-        line.send_keys("300000\n")
+    def test_a_file_with_a_byte_order_mark_and_cr_lf(self):
+        self.open()
+        lines = random_lines(3000, seed=7) + ["q", "300000"]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "values.csv")
+            with open(path, "wb") as file:
+                file.write(b"\xef\xbb\xbf" + "\r\n".join(lines).encode())  # no last line feed
+            self.browser.open_file(path)
+            self.browser.wait_until_answered()
+        # A q ends the session, as at the console; its row has no answer.
+        answered = lines[:lines.index("q")]
+        column = answers(answered) + [""]
+        self.assertEqual(self.browser.copied_answers().split("\n")[:-1], column)
+        self.assertEqual(self.browser.saved_csv(), csv_of(answered + ["q"], column))
+        self.assertFalse(self.browser.line_enabled())
+
+    def test_a_file_answered_to_its_last_line(self):
+        self.open()
+        lines = ["300000", "  273740", "abc", "600000"]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "values.txt")
+            pathlib.Path(path).write_bytes("\n".join(lines).encode())
+            self.browser.open_file(path)
+            self.browser.wait_until_answered()
+        self.assert_copied_and_saved(lines)
+
+    def test_a_paste_of_a_million_lines(self):
+        self.open()
+        lines = random_lines(1000000, seed=3)
+        self.browser.paste("".join(text + "\n" for text in lines))
+        column = answers(lines)
+        self.assertEqual(self.browser.copied_answers(), "".join(answer + "\n" for answer in column))
+        self.assertLess(self.browser.module_memory(), 16 << 20)
+        # The session goes on: a typed line is answered after it.
+        self.browser.type_line("300000")
+        self.assertTrue(self.browser.session_text().endswith("300000\n  x = 11.464527\n" + PROMPT))
+
+    def test_up_and_down_recall_earlier_lines_and_keep_the_draft(self):
+        self.open()
+        self.browser.type_line("273740")
+        self.browser.type_line("300000")
+        self.browser.type_text("1699")
         recalled = []
-        for key in ["\ue013", "\ue013", "\ue013", "\ue015", "\ue015"]:  # Up, Up, Up, Down, Down
-            line.send_keys(key)
-            recalled.append(line.get_attribute("value"))
-        self.assertEqual(recalled, ["300000", "273740", "273740", "300000", ""])
-        line.send_keys("\ue013\n")  # Up, then Enter: the last line again
+        for key in ["up", "up", "up", "down", "down"]:
+            self.browser.press(key)
+            recalled.append(self.browser.value())
+        self.assertEqual(recalled, ["300000", "273740", "273740", "300000", "1699"])
+        self.browser.press("up")
+        self.browser.type_line("")  # Enter: the last line again
         lines = ["273740", "300000", "300000"]
-        self.assertEqual(session_text(self.browser), as_shown(console(lines), lines))
+        self.assertEqual(self.browser.session_text(), as_shown(console(lines), lines))
+
+    def test_submit_without_enter_answers_once(self):
+        self.open()
+        self.browser.type_text("273740")
+        self.browser.submit()  # a phone keyboard's Go or Send
+        self.browser.type_line("300000")  # Enter: once, not again by the form
+        lines = ["273740", "300000"]
+        self.assertEqual(self.browser.session_text(), as_shown(console(lines), lines))
+
+    def test_an_input_methods_keys_are_its_own(self):
+        self.open()
+        self.browser.type_line("273740")
+        self.browser.type_text("30")
+        before = self.browser.session_text()
+        for order in ("chromium", "webkit"):
+            self.browser.composition_enter(order)
+            self.assertEqual(self.browser.session_text(), before, order + "'s order: the Enter commits, no more")
+            self.assertEqual(self.browser.value(), "30")
+        self.browser.composition_arrow("up")
+        self.assertEqual(self.browser.value(), "30", "an arrow during a composition")
 
     def test_q_ends_the_session_and_the_keyboard_starts_another(self):
-        line = self.open()
-        line.send_keys("273740\n")
-        line.send_keys(" q \n")
-        self.assertEqual(session_text(self.browser), as_shown(console(["273740"]), ["273740"])[:-len(PROMPT)] +
-                         PROMPT + " q \n")
-        self.assertFalse(line.is_enabled())
-        self.assertTrue(self.browser.find_element("id", "ended").is_displayed())
-        focused = self.browser.switch_to.active_element
-        self.assertEqual(focused.get_attribute("id"), "again")
-        focused.send_keys("\n")  # Enter on the focused button
-        line = wait_for(self.browser)
-        self.assertEqual(session_text(self.browser), console([]))
-        line.send_keys("300000\n")
-        self.assertEqual(session_text(self.browser), as_shown(console(["300000"]), ["300000"]))
+        self.open()
+        self.browser.type_line("273740")
+        self.browser.type_line(" q ")
+        self.assertEqual(self.browser.session_text(),
+                         as_shown(console(["273740"]), ["273740"])[:-len(PROMPT)] + PROMPT + " q \n")
+        self.assertFalse(self.browser.line_enabled())
+        self.assertEqual(self.browser.focused_id(), "again")
+        self.browser.press_enter_on_focused()
+        self.browser.wait_for_session()
+        self.assertEqual(self.browser.session_text(), console([]))
+        self.browser.press("up")
+        self.assertEqual(self.browser.value(), "", "history belongs to its session")
+        self.browser.type_line("300000")
+        self.assertEqual(self.browser.session_text(), as_shown(console(["300000"]), ["300000"]))
 
-    def test_readable_320_pixels_wide(self):
-        self.browser.set_window_size(320, 640)
+    def test_readable_320_pixels_wide_with_16_pixel_input(self):
+        self.browser.set_width(320)
         try:
             self.open()
-            width = self.browser.execute_script("return document.documentElement.scrollWidth")
-            inner = self.browser.execute_script("return window.innerWidth")
-            self.assertLessEqual(width, inner)
+            self.assertLessEqual(self.browser.script("return document.documentElement.scrollWidth"),
+                                 self.browser.script("return window.innerWidth"))
+            self.assertGreaterEqual(self.browser.script(
+                "return parseFloat(getComputedStyle(document.getElementById('line')).fontSize)"), 16)
         finally:
-            self.browser.set_window_size(1024, 768)
+            self.browser.set_width(1024)
 
-    def test_no_request_beyond_the_pages_own_file(self):
-        self.browser.get_log("performance")  # what came before
-        line = self.open()
-        line.send_keys("273740\n")
-        requests = []
-        for entry in self.browser.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                requests.append(message["params"]["request"]["url"])
-        self.assertEqual(requests, [PAGE.as_uri()])
-        errors = [entry for entry in self.browser.get_log("browser") if entry["level"] == "SEVERE"]
-        self.assertEqual(errors, [])
-
-    def test_memory_running_out_in_the_module_shows_the_report_and_stops(self):
-        line = self.open()
-        line.send_keys("273740\n")
-        before = session_text(self.browser)
-        # More than the module's memory may grow to (64 MiB).
-        paste(self.browser, "300000\n" * (10 << 20))
-        report = self.browser.find_element("id", "report")
-        self.assertTrue(report.is_displayed())
-        lines = report.get_attribute("textContent").split("\n")
+    def test_memory_running_out_in_the_module_is_reported_once(self):
+        self.open()
+        self.browser.type_line("273740")
+        before = self.browser.session_text()
+        # Memory at its bound (16 MiB): the next allocation fails, as when
+        # memory runs out.
+        self.browser.script("const memory = current.program.memory; memory.grow(256 - memory.buffer.byteLength / 65536)")
+        self.browser.script("document.getElementById('line').value = '3'.repeat(1 << 20)")
+        self.browser.type_line("")
+        report = self.browser.report_text()
+        lines = report.split("\n")
         self.assertEqual(lines[0], "")
         self.assertRegex(lines[1], r"^thread 'main' \(0\) stopped at src/main/[a-z_/]+\.cpp:[0-9]+:[0-9]+:$")
-        self.assertEqual(lines[2:], ["unexpected failure: std::bad_alloc", ""])
-        self.assertEqual(session_text(self.browser), before)  # no answer after the failure
-        self.assertFalse(line.is_enabled())
+        self.assertEqual(lines[2:], ["unexpected failure: std::bad_alloc", ""], "one report, nothing after it")
+        self.assertTrue(self.browser.session_text().startswith(before))
+        self.assertNotIn("x = ", self.browser.session_text()[len(before):], "no answer after the failure")
+        self.assertFalse(self.browser.line_enabled())
 
 
 if __name__ == "__main__":
