@@ -24,7 +24,10 @@ setTimeout(() => {
   const line = document.getElementById("line");
   const data = new DataTransfer();
   data.setData("text/plain", text);
-  line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, cancelable: true}));
+  // Gecko drops a DataTransfer handed to ClipboardEvent, and takes its own
+  // members (dataType, data) in its place; other engines ignore them.
+  line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, dataType: "text/plain", data: text,
+                                                  bubbles: true, cancelable: true}));
 }, 0);
 """
 
@@ -128,12 +131,17 @@ class Browser:
 
     def wait_until_answered(self):
         """Every paste and file handed over has been answered."""
-        self.wait_for("return current !== null && current.pending === 0", "a paste or file was not answered")
+        self.wait_for("const s = adInverse.session; return s !== null && s.pending === 0", "a paste or file was not answered")
 
     def type_text(self, text):
         self.driver.send_keys("line", text)
 
     def type_line(self, text):
+        if self.engine == "webkit" and any(ord(c) > 0xFFFF for c in text):
+            # WebKit's driver drops the characters beyond the BMP that it is
+            # asked to type: the text is put in place, Enter typed.
+            self.script("document.getElementById('line').value = arguments[0]", text)
+            text = ""
         self.driver.send_keys("line", text + ENTER)
 
     def press(self, key):
@@ -193,7 +201,7 @@ class Browser:
         return self.script("return document.getElementById('report').textContent")
 
     def module_memory(self):
-        return self.script("return current.program.memory.buffer.byteLength")
+        return self.script("return adInverse.session.program.memory.buffer.byteLength")
 
     def set_width(self, width):
         self.driver.set_window_size(width, 768)
@@ -231,11 +239,16 @@ def _start_display():
 
 def _webkit():
     from selenium import webdriver
-    from selenium.webdriver.webkitgtk.service import Service
     options = webdriver.WebKitGTKOptions()
-    options.binary_location = "/usr/bin/MiniBrowser" if os.path.exists("/usr/bin/MiniBrowser") else ""
-    service = Service(shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver")
-    return webdriver.WebKitGTK(service=service, options=options)
+    # Debian's MiniBrowser, the engine's own small browser, which its driver
+    # starts with --automation.
+    minibrowsers = sorted(pathlib.Path("/usr/lib").glob("*/webkit2gtk-4.*/MiniBrowser"))
+    if not minibrowsers:
+        raise FileNotFoundError("no MiniBrowser (Debian: libwebkit2gtk-4.1-0)")
+    options.binary_location = str(minibrowsers[-1])
+    options.add_argument("--automation")
+    return webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
+                               options=options)
 
 
 class SeleniumDriver:

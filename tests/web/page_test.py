@@ -247,7 +247,8 @@ class Page(unittest.TestCase):
         before = self.browser.session_text()
         # Memory at its bound (16 MiB): the next allocation fails, as when
         # memory runs out.
-        self.browser.script("const memory = current.program.memory; memory.grow(256 - memory.buffer.byteLength / 65536)")
+        self.browser.script("const memory = adInverse.session.program.memory;"
+                            "memory.grow(256 - memory.buffer.byteLength / 65536)")
         self.browser.script("document.getElementById('line').value = '3'.repeat(1 << 20)")
         self.browser.type_line("")
         report = self.browser.report_text()
