@@ -1,18 +1,29 @@
-"""The page's size, speed and memory, in headless Chromium (run through
+"""The page's size, speed and memory, as people use it (run through
 `python3 bench/bench.py page`, with a Python that has Selenium):
 
-    /usr/bin/python3 bench/page_bench.py <ad-inverse-web.html> [--runs 11]
+    /usr/bin/python3 bench/page_bench.py <ad-inverse-web.html> [--runs 5] [--only NAME ...]
 
+In headless Chromium, each figure the median and range of its runs:
   - size: the file's bytes, and gzip -9's (what a server would send);
   - first prompt: from the start of the navigation (the page opened from
-    disk) to the first prompt shown, as the page's own clock
-    (performance.now) has it, taken by an observer of the session that is
-    put in before the page's script runs;
-  - 10,000 pasted lines: from the paste event to the last answer shown, and
-    on to the next frame (the browser has laid the session out);
-  - the module's memory (its linear memory, which only grows) after start-up,
-    after the 10,000 lines and after a 1 MB line.
-Each time is the median and range of the runs, each run a fresh load.
+    disk) to the first prompt shown, as the page's own clock has it;
+  - paste-1m: 1,000,000 pasted lines, from the paste event to every line
+    answered, the session showing them and the answers ready to copy, and on
+    to the next frame; a fresh load per run;
+  - ten-pastes: ten pastes of 100,000 lines in one session, each timed, and
+    Chromium's renderer memory (the resident pages of its renderer
+    processes, from /proc) after each;
+  - file-10m: a file of 10,000,000 lines opened, to the last answer, with
+    the progress shown on the way (how many times it moved);
+  - typed: a line typed during the 1,000,000-line paste and the file, and
+    after them: from the key's event to the answer in the session;
+  - the modules' memory: the typed lines' and the largest a paste's or
+    file's dialogue reached;
+and in WebKitGTK (under Xvfb), webkit-long: 1,000 pasted lines of 300 to
+900 digits, to the next frame.
+
+An older page (--page of a build before these figures) is measured where it
+can be: what it cannot do is reported as failed, with the reason.
 """
 import argparse
 import gzip
@@ -21,9 +32,11 @@ import pathlib
 import random
 import statistics
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser import open_browser, wait_for  # noqa: E402
+from browser import Browser  # noqa: E402
 
 FIRST_PROMPT_OBSERVER = """
 window.adFirstPrompt = null;
@@ -36,62 +49,264 @@ new MutationObserver((changes, observer) => {
 }).observe(document, {childList: true, subtree: true, characterData: true});
 """
 
+# Pastes `text` and polls, inside the page, until every line is answered (a
+# page that answers a paste at once is done when its handler returns), then
+# waits for the next frame. Returns at once; the times land in adTimed.
 PASTE_AND_TIME = """
-const [text, done] = arguments;
-const line = document.getElementById("line");
-const data = new DataTransfer();
-data.setData("text/plain", text);
-const started = performance.now();
-line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, cancelable: true}));
-const answered = performance.now();
-requestAnimationFrame(() => setTimeout(() => done([answered - started, performance.now() - started])));
+const text = arguments[0];
+window.adTimed = null;
+setTimeout(() => {
+  const line = document.getElementById("line");
+  const data = new DataTransfer();
+  data.setData("text/plain", text);
+  const started = performance.now();
+  line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, cancelable: true}));
+  const done = () => typeof adInverse === "undefined" ||
+    (adInverse.session.pending === 0 && !document.getElementById("copy").disabled);
+  const poll = () => {
+    if (!done()) { setTimeout(poll, 5); return; }
+    const answered = performance.now() - started;
+    requestAnimationFrame(() => setTimeout(() => { window.adTimed = [answered, performance.now() - started]; }));
+  };
+  poll();
+}, 0);
 """
+
+# The time from a typed Enter's event to its answer in the session (the
+# page answers within the key's handler; this listener runs after it).
+LATENCY_PROBE = """
+window.adLatencies = [];
+window.addEventListener("keydown", event => {
+  if (event.key === "Enter") window.adLatencies.push(performance.now() - event.timeStamp);
+}, {once: true});
+window.addEventListener("keydown", event => {
+  if (event.key === "Enter") window.adBusyAtKey = adInverse.session.pending > 0;
+}, {capture: true, once: true});
+"""
+
+PROGRESS_PROBE = """
+window.adProgress = new Set();
+new MutationObserver(() => window.adProgress.add(document.getElementById("status").textContent))
+  .observe(document.getElementById("status"), {childList: true, characterData: true, subtree: true});
+"""
+
+# An Enter 300 ms into the work, as a key event the page takes: how long
+# after it was due it was answered, and whether the work was still going on.
+KEY_DURING = """
+const due = performance.now() + 300;
+setTimeout(() => {
+  const line = document.getElementById("line");
+  const busy = adInverse.session.pending > 0;
+  line.value = "300000";
+  line.dispatchEvent(new KeyboardEvent("keydown", {key: "Enter", bubbles: true, cancelable: true}));
+  window.adTypedDuring = [busy, performance.now() - due];
+}, 300);
+"""
+
+DONE = "return typeof adInverse !== 'undefined' && adInverse.session.pending === 0"
 
 
 def summary(values, unit="ms"):
+    if not values:
+        return "no runs"
     return "median %.1f %s (range %.1f to %.1f, %d runs)" % (
         statistics.median(values), unit, min(values), max(values), len(values))
 
 
-def lines_10000():
-    rng = random.Random(20261217)
-    return "".join(f"{rng.random() * 2600000 - 2000000:.{rng.randrange(7)}f}\n" for _ in range(10000))
+def short_lines(count, seed):
+    rng = random.Random(seed)
+    return "".join(f"{rng.random() * 2600000 - 2000000:.{rng.randrange(7)}f}\n" for _ in range(count))
+
+
+def long_lines(count, seed):
+    rng = random.Random(seed)
+    return "".join("".join(rng.choice("0123456789") for _ in range(rng.randrange(300, 901))) + "\n"
+                   for _ in range(count))
+
+
+def renderer_mib():
+    """The resident memory of Chromium's renderer processes, in MiB."""
+    total = 0
+    for pid in os.listdir("/proc"):
+        try:
+            if b"--type=renderer" not in pathlib.Path(f"/proc/{pid}/cmdline").read_bytes():
+                continue
+            for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+                if line.startswith("VmRSS:"):
+                    total += int(line.split()[1])
+        except OSError:
+            continue
+    return total / 1024
+
+
+def timed_paste(browser, text, timeout=300):
+    browser.script(PASTE_AND_TIME, text)
+    deadline = time.monotonic() + timeout
+    while True:
+        timed = browser.script("return window.adTimed")
+        if timed:
+            return timed
+        if time.monotonic() > deadline:
+            raise TimeoutError("the paste was not answered; report: " + browser.report_text())
+        time.sleep(0.02)
+
+
+def typed_during(browser, wait_for_work):
+    """Types a line while work goes on (LATENCY_PROBE put in place before
+    it began), then one after it: their latencies, from the key's event to
+    the answer as the page's clock has it, and WebDriver's whole round trip.
+    Raises if the work was over before the first line was typed."""
+    started = time.monotonic()
+    browser.type_line("300000")
+    trip_during = (time.monotonic() - started) * 1000
+    if not browser.script("return window.adBusyAtKey"):
+        raise RuntimeError("the work ended before a line was typed during it")
+    during = browser.script("return window.adLatencies")
+    wait_for_work()
+    browser.script(LATENCY_PROBE)
+    started = time.monotonic()
+    browser.type_line("273740")
+    trip_after = (time.monotonic() - started) * 1000
+    after = browser.script("return window.adLatencies")
+    return during + [trip_during], after + [trip_after]
+
+
+def open_page(browser, page):
+    browser.driver.navigate("about:blank")
+    browser.open(page)
+
+
+def paste_1m(browser, page, runs):
+    text = short_lines(1000000, 1)
+    answered, painted, typed_during_paste, typed_after = [], [], [], []
+    for _ in range(runs):
+        open_page(browser, page)
+        try:
+            taken, shown = timed_paste(browser, text)
+        except Exception as failure:  # an older page
+            print("  1,000,000 pasted lines: failed (%s)" % str(failure).splitlines()[0][:200])
+            return
+        answered.append(taken)
+        painted.append(shown)
+    print("  1,000,000 pasted lines, answered, shown, ready to copy: " + summary(answered))
+    print("  1,000,000 pasted lines, to the next frame: " + summary(painted))
+    for _ in range(runs):
+        open_page(browser, page)
+        browser.script(PASTE.replace("TEXT", "arguments[0]") + KEY_DURING, text)
+        browser.wait_for(DONE + " && window.adTypedDuring", "the paste")
+        busy, latency = browser.script("return window.adTypedDuring")
+        if busy:
+            typed_during_paste.append(latency)
+        browser.script(LATENCY_PROBE)
+        started = time.monotonic()
+        browser.type_line("273740")
+        typed_after += browser.script("return window.adLatencies") + [(time.monotonic() - started) * 1000]
+    print("  an Enter due 300 ms into the paste (while it was answered in %d of %d runs), from when it was due to "
+          "its answer: %s" % (len(typed_during_paste), runs, summary(typed_during_paste)))
+    print("  a line typed after it, key to answer and WebDriver's round trip (ms): " +
+          ", ".join("%.1f" % t for t in typed_after))
+    print("  module memory: typed lines %.2f MiB; the paste's dialogue %.2f MiB" % (
+        browser.module_memory() / 1048576, browser.script("return adInverse.session.batchMemory") / 1048576))
+
+
+PASTE = """
+const line = document.getElementById("line");
+const data = new DataTransfer();
+data.setData("text/plain", TEXT);
+setTimeout(() => line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, cancelable: true})));
+"""
+
+
+def ten_pastes(browser, page):
+    open_page(browser, page)
+    text = short_lines(100000, 2)
+    times, memory = [], []
+    for _ in range(10):
+        try:
+            times.append(timed_paste(browser, text)[1])
+        except Exception as failure:
+            print("  ten pastes of 100,000 lines: failed at paste %d (%s)" % (
+                len(times) + 1, str(failure).splitlines()[0][:200]))
+            break
+        memory.append(renderer_mib())
+    print("  ten pastes of 100,000 lines in one session, each to the next frame (ms): " +
+          ", ".join("%.0f" % t for t in times))
+    print("  renderer memory after each (MiB): " + ", ".join("%.0f" % m for m in memory))
+    started = time.monotonic()
+    browser.type_line("300000")
+    print("  a line typed after them: %.1f ms (to WebDriver's return)" % ((time.monotonic() - started) * 1000))
+
+
+def file_10m(browser, page):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "values.txt")
+        rng = random.Random(3)
+        with open(path, "w") as file:
+            for _ in range(100):
+                file.write("".join(f"{rng.randrange(-2000000, 600000)}\n" for _ in range(100000)))
+        open_page(browser, page)
+        if not browser.script("return document.getElementById('file') !== null"):
+            print("  a file of 10,000,000 lines: failed (the page opens no file)")
+            return
+        browser.script(PROGRESS_PROBE + LATENCY_PROBE)
+        started = time.monotonic()
+        browser.open_file(path)
+        during, after = typed_during(browser, lambda: browser.wait_for(DONE, "the file", timeout=600))
+        elapsed = time.monotonic() - started
+    lines = browser.script("return adInverse.session.last.lines")
+    steps = browser.script("return window.adProgress.size")
+    print("  a file of 10,000,000 lines (%d answered): %.1f s, the progress shown %d times" % (lines, elapsed, steps))
+    print("  a line typed during the file, key to answer and WebDriver's round trip (ms): " +
+          ", ".join("%.1f" % t for t in during) + "; after it: " + ", ".join("%.1f" % t for t in after))
+    print("  module memory: the file's dialogue %.2f MiB" % (browser.script("return adInverse.session.batchMemory") / 1048576))
+
+
+def webkit_long(page, runs):
+    browser = Browser("webkit")
+    try:
+        text = long_lines(1000, 4)
+        painted = []
+        for _ in range(runs):
+            open_page(browser, page)
+            painted.append(timed_paste(browser, text)[1])
+    finally:
+        browser.quit()
+    print("  WebKitGTK: 1,000 pasted lines of 300 to 900 digits, to the next frame: " + summary(painted))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("page")
-    parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--only", nargs="*", default=None,
+                        choices=["first-prompt", "paste-1m", "ten-pastes", "file-10m", "webkit-long"])
     args = parser.parse_args()
     page = pathlib.Path(args.page).resolve()
+    chosen = lambda name: args.only is None or name in args.only  # noqa: E731
     raw = page.read_bytes()
     print("page: %s" % page.name)
-    print("  size: %d bytes (%.1f KB); gzip -9: %d bytes (%.1f KB)" % (
-        len(raw), len(raw) / 1000, len(gzip.compress(raw, 9, mtime=0)), len(gzip.compress(raw, 9, mtime=0)) / 1000))
-
-    browser = open_browser()
+    print("  size: %d bytes (%.1f KB); gzip -9: %d bytes" % (len(raw), len(raw) / 1000,
+                                                            len(gzip.compress(raw, 9, mtime=0))))
+    browser = Browser("chromium")
     try:
-        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_PROMPT_OBSERVER})
-        text = lines_10000()
-        first, answered, painted, memory = [], [], [], {}
-        for _ in range(args.runs):
-            browser.get("about:blank")
-            browser.get(page.as_uri())
-            wait_for(browser)
-            first.append(browser.execute_script("return window.adFirstPrompt"))
-            memory.setdefault("after start-up", browser.execute_script("return program.memory.buffer.byteLength"))
-            taken, shown = browser.execute_async_script(PASTE_AND_TIME, text)
-            answered.append(taken)
-            painted.append(shown)
-            memory.setdefault("after 10,000 lines", browser.execute_script("return program.memory.buffer.byteLength"))
-        browser.execute_async_script(PASTE_AND_TIME, "1" * (1 << 20) + "\n")
-        memory["after a 1 MB line"] = browser.execute_script("return program.memory.buffer.byteLength")
+        if chosen("first-prompt"):
+            browser.driver.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                                  {"source": FIRST_PROMPT_OBSERVER})
+            first = []
+            for _ in range(args.runs):
+                open_page(browser, page)
+                first.append(browser.script("return window.adFirstPrompt"))
+            print("  first prompt, from the start of the navigation: " + summary(first))
+        if chosen("paste-1m"):
+            paste_1m(browser, page, args.runs)
+        if chosen("ten-pastes"):
+            ten_pastes(browser, page)
+        if chosen("file-10m"):
+            file_10m(browser, page)
     finally:
         browser.quit()
-    print("  first prompt, from the start of the navigation: " + summary(first))
-    print("  10,000 pasted lines, answered: " + summary(answered))
-    print("  10,000 pasted lines, answered and laid out (next frame): " + summary(painted))
-    print("  module memory: " + "; ".join("%s %.2f MiB" % (k, v / 1048576) for k, v in memory.items()))
+    if chosen("webkit-long"):
+        webkit_long(page, args.runs)
 
 
 if __name__ == "__main__":

@@ -35,6 +35,7 @@ packages+=(
   mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   # the emulators, and the browser the page is tested in
   qemu-user-static wine wine64 libwine chromium chromium-driver python3-selenium
+  firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb wabt
 )
 
 # Each package's installed version, or with --planned the candidate of one
@@ -55,5 +56,7 @@ for package in "${packages[@]}"; do
 done
 zig=$(python3 -m ziglang version 2>/dev/null || true)
 echo "ziglang ${zig:-none}"
-wasmtime=$(python3 -c 'import importlib.metadata as m; print(m.version("wasmtime"))' 2>/dev/null || true)
-echo "wasmtime ${wasmtime:-none}"
+for module in wasmtime marionette_driver; do
+  installed=$(python3 -c "import importlib.metadata as m; print(m.version('$module'))" 2>/dev/null || true)
+  echo "$module ${installed:-none}"
+done
