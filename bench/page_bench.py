@@ -76,12 +76,15 @@ setTimeout(() => {
 # page answers within the key's handler; this listener runs after it).
 LATENCY_PROBE = """
 window.adLatencies = [];
+window.adBusyAtKey = null;
 window.addEventListener("keydown", event => {
-  if (event.key === "Enter") window.adLatencies.push(performance.now() - event.timeStamp);
-}, {once: true});
+  if (event.key === "Enter" && window.adLatencies.length === 0) {
+    window.adLatencies.push(performance.now() - event.timeStamp);
+  }
+});
 window.addEventListener("keydown", event => {
-  if (event.key === "Enter") window.adBusyAtKey = adInverse.session.pending > 0;
-}, {capture: true, once: true});
+  if (event.key === "Enter" && window.adBusyAtKey === null) window.adBusyAtKey = adInverse.session.pending > 0;
+}, {capture: true});
 """
 
 PROGRESS_PROBE = """

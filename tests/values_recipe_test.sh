@@ -2,7 +2,9 @@
 # The README's recipe for a file of values, run as written on the built
 # program: every line of the file gets its own answer, in order, whatever
 # the title's length, with a byte-order mark, CR LF, blank and invalid lines,
-# a q line and a last line without a line feed in the file.
+# a q line and a last line without a line feed in the file; the answer a
+# number where it is one. Then its blocks that take one column of a table
+# (commas, semicolons, tabs; quoted cells) and turn decimal commas around.
 #   tests/values_recipe_test.sh <README> <program>
 # Each answer is judged against the program run on that line alone.
 set -euo pipefail
@@ -25,9 +27,10 @@ printf '%s' "${file_lines[-1]}" >>values.txt  # the last line without a line fee
 
 bash -euo pipefail -c "$recipe"
 
-# The program's answer to one line alone: what follows the first prompt.
+# The program's answer to one line alone: what follows the first prompt,
+# an x without its "x = ".
 answer_alone() {
-  printf '%s\n' "$1" | ad-inverse | sed -n 's/^AD >   //p' | head -n 1
+  printf '%s\n' "$1" | ad-inverse | sed -n 's/^AD >   //p' | head -n 1 | sed 's/^x = //'
 }
 rows=$(wc -l <answers.tsv)
 [ "$rows" = "${#shown_lines[@]}" ] || { echo "answers.tsv has $rows rows, not ${#shown_lines[@]}"; cat answers.tsv; exit 1; }
@@ -43,6 +46,30 @@ for index in "${!shown_lines[@]}"; do
 done
 [ "$failed" = 0 ] || exit 1
 # Every kind of answer was met: x, invalid, no solution.
-grep -q $'\tx = 11.464527$' answers.tsv && grep -q $'\t无效输入，请输入数字$' answers.tsv &&
+grep -q $'\t11.464527$' answers.tsv && grep -q $'\t无效输入，请输入数字$' answers.tsv &&
   grep -q $'\t无解，该 AD 值超出曲线范围$' answers.tsv || { echo "an answer is missing"; cat answers.tsv; exit 1; }
 echo "the recipe paired all ${#shown_lines[@]} lines with their answers (mark, CR LF, blank, invalid, q, no last line feed)"
+
+# One column of a table: the second, whatever the separator, quoted cells
+# holding it or quotes, a mark at the start, a short row.
+column_block=$(bash "$(dirname "$0")/readme_block.sh" "$readme" column)
+for separator in ',' ';' $'\t'; do
+  expected=$'AD\n300000\n273'"$separator"$'740\n250000\n\n'
+  printf '\xef\xbb\xbf名称%sAD%s备注\r\n"a%s b"%s300000%s"x ""y"""\r\nc%s"273%s740"%sz\r\nd%s250000\r\ne\r\n' \
+    "$separator" "$separator" "$separator" "$separator" "$separator" "$separator" "$separator" "$separator" \
+    "$separator" >table.csv
+  block=${column_block/separator=\',\'/separator=\'$separator\'}
+  [ "$block" != "$column_block" ] || [ "$separator" = , ] || { echo "the column block sets no separator=','"; exit 1; }
+  rm -f values.txt
+  bash -euo pipefail -c "$block"
+  [ "$(cat values.txt; echo .)" = "$expected." ] ||
+    { echo "column of $(printf '%q' "$separator")-separated table: $(printf '%q' "$(cat values.txt)")"; exit 1; }
+done
+echo "the column block took the second column of comma-, semicolon- and tab-separated tables"
+
+# Decimal commas: grouping points gone, the comma a point; 300.000 is three
+# hundred thousand there, never 300.
+printf '300.000\n1.234,5\n273.740\n12\n' >values.txt
+bash -euo pipefail -c "$(bash "$(dirname "$0")/readme_block.sh" "$readme" decimal-comma)"
+[ "$(cat values.txt)" = $'300000\n1234.5\n273740\n12' ] || { echo "decimal commas: $(cat values.txt)"; exit 1; }
+echo "the decimal-comma block turned 300.000 into 300000 and 1.234,5 into 1234.5"
