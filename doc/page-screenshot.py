@@ -10,25 +10,25 @@ import pathlib
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser import open_browser, wait_for  # noqa: E402
+from browser import Browser  # noqa: E402
 
 
 def main():
     page, picture = pathlib.Path(sys.argv[1]).resolve(), sys.argv[2]
-    browser = open_browser()
+    browser = Browser("chromium")
+    window = browser.driver.driver
     try:
-        browser.set_window_size(480, 900)
-        browser.get(page.as_uri())
-        line = wait_for(browser)
+        window.set_window_size(480, 900)
+        browser.open(page)
         for value in ("300000", "12abc", "600000"):
-            line.send_keys(value + "\n")
-        line.send_keys("273740")
-        browser.execute_script("document.getElementById('session').style.maxHeight = 'none'")
-        height = browser.execute_script("return document.documentElement.scrollHeight")
-        browser.set_window_size(480, height + 140)  # the window's frame, beside the page
-        width = browser.execute_script("return document.documentElement.clientWidth")
-        browser.set_window_size(480 + 480 - width, height + 140)
-        browser.save_screenshot(picture)
+            browser.type_line(value)
+        browser.type_text("273740")
+        browser.script("document.getElementById('session').style.maxHeight = 'none'")
+        height = browser.script("return document.documentElement.scrollHeight")
+        window.set_window_size(480, height + 140)  # the window's frame, beside the page
+        width = browser.script("return document.documentElement.clientWidth")
+        window.set_window_size(480 + 480 - width, height + 140)
+        window.save_screenshot(picture)
     finally:
         browser.quit()
 

@@ -39,11 +39,11 @@
 namespace {
 
 // Input handed over in one call, at most.
-constexpr std::size_t input_capacity = 64 * 1024;
+constexpr std::size_t input_capacity = std::size_t{64} * 1024;
 // A call takes no more lines once what it wrote to any room is this much.
 // One line adds at most twice a whole input (an echo, or a value's quotes
 // doubled) and an answer: the rooms hold that beyond the bound.
-constexpr std::size_t output_bound = 128 * 1024;
+constexpr std::size_t output_bound = std::size_t{128} * 1024;
 constexpr std::size_t output_room = output_bound + 2 * input_capacity + 4096;
 
 // Standard output or error, or a table, kept in fixed room for the page to
