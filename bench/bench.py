@@ -98,6 +98,22 @@ def measure(tools, program, stdin, limit_mib=None):
     return Run(fields, tail)
 
 
+def checked(run, name):
+    """The run, when its program ran and ended well; otherwise the benchmark
+    stops, saying why: no figure is given for a program that did not run."""
+    if run.status == 127:
+        sys.exit("bench: %s could not be run (exec failed)" % name)
+    if run.status != 0:
+        sys.exit("bench: %s ended with status %d; its output ended %r" % (name, run.status, run.tail[-80:]))
+    return run
+
+
+def runnable(path, what):
+    if not (os.path.isfile(path) and os.access(path, os.X_OK)):
+        sys.exit("bench: the %s %s is not a program that can be run (build it first)" % (what, path))
+    return path
+
+
 def ratio_summary(ratios):
     return "median %.3f, range %.3f to %.3f over %d pairs" % (
         statistics.median(ratios), min(ratios), max(ratios), len(ratios))
@@ -123,8 +139,10 @@ def throughput(tools, program, lines, pairs, reference):
         f.write(ad_lines(lines))
     ratios, program_cpu, floor_cpu, rss = [], [], [], []
     for _ in range(pairs):  # interleaved, so that drift hits both alike
-        run = measure(tools, program, path)
-        floor = measure(tools, reference, path)
+        run = checked(measure(tools, program, path), program)
+        floor = checked(measure(tools, reference, path), reference)
+        if reference != tools.floor and run.tail != floor.tail:
+            sys.exit("bench: %s and %s answer differently; no ratio is given" % (program, reference))
         ratios.append(run.cpu / floor.cpu)
         program_cpu.append(run.cpu)
         floor_cpu.append(floor.cpu)
@@ -196,7 +214,9 @@ def huge_lines(tools, program, gib, pairs, reference):
         ratios, rss, statuses = [], [], set()
         for _ in range(pairs):
             run = measure(tools, program, source, limit)
-            floor = measure(tools, reference, source)
+            floor = checked(measure(tools, reference, source), reference)
+            if run.status == 127:
+                checked(run, program)
             ratios.append(run.cpu / floor.cpu)
             rss.append(run.rss_kib)
             ok = run.status == 0 and run.tail.endswith(b"AD > " + answer + b"AD > ")
@@ -223,12 +243,12 @@ def main():
         python = os.environ.get("AD_BROWSER_PYTHON", "/usr/bin/python3")
         sys.exit(subprocess.run([python, os.path.join(HERE, "page_bench.py"), args.page,
                                  "--runs", str(args.pairs)]).returncode)
-    program = os.path.abspath(args.program)
+    program = runnable(os.path.abspath(args.program), "program")
     with tempfile.TemporaryDirectory() as tmp:
         tools = Tools(tmp)
-        reference = os.path.abspath(args.baseline) if args.baseline else tools.floor
+        reference = runnable(os.path.abspath(args.baseline), "baseline") if args.baseline else tools.floor
         if args.what in ("all", "start-up"):
-            runs = [measure(tools, program, lambda: iter([b"q\n"])) for _ in range(5)]
+            runs = [checked(measure(tools, program, lambda: iter([b"q\n"])), program) for _ in range(5)]
             print("plain session (start-up, then q): peak RSS %.2f MiB (largest of 5 runs)" % (
                 max(r.rss_kib for r in runs) / 1024))
         if args.what in ("all", "instructions", "start-up"):
