@@ -89,10 +89,12 @@ for target in $targets; do
   # unpacked folder is run by this machine's emulator, or not at all.
   script=$(sed "s|^target=.*|target=$target|" <<<"$unpack")
   if [ -z "$run" ]; then
-    script=$(sed 's|^"$name/bin/ad-inverse"$|: the program cannot run here|' <<<"$script")
+    script=$(sed 's|^\( *\)"$name/bin/ad-inverse"$|\1: the program cannot run here|' <<<"$script")
   else
-    script=$(sed "s|^\"\$name/bin/ad-inverse\"\$|$run \"\$name/bin/ad-inverse\"|" <<<"$script")
+    script=$(sed "s|^\\( *\\)\"\$name/bin/ad-inverse\"\$|\\1$run \"\$name/bin/ad-inverse\"|" <<<"$script")
   fi
+  grep -q -F ': the program cannot run here' <<<"$script" || grep -q -F "$run \"" <<<"$script" ||
+    fail "the unpack block does not run \"\$name/bin/ad-inverse\" on a line of its own"
   script+=$'\n'"$(sed "s|^prefix=/usr/local\$|prefix=$dir/prefix|" <<<"$install")"
   script+=$'\n'"HOME=$dir/home"$'\n'"$install_user"
   (cd "$dir/downloads" && printf '300000\nq\n' | bash -euo pipefail -c "sudo() { \"\$@\"; }; $script") \
@@ -107,4 +109,26 @@ for target in $targets; do
     [ -z "$run" ] || check_answer "$run" "$root/bin/ad-inverse"
   done
   echo "$target: unpacked and checked${run:+, run from its folder}; installed into a prefix and ~/.local, their folders as they were${run:+, the program answering there}"
+done
+
+# Each block that checks a checksum, as a user pastes it into a terminal
+# (plain bash: no -e), against a download whose last byte was changed: the
+# check fails, and nothing after it runs (sudo and wasmtime stand in as
+# functions that say they ran), nothing is unpacked.
+declare -A checked=([deb]=ad-inverse_1.0.0_$(dpkg --print-architecture).deb
+  [unpack]=ad-inverse-1.0.0-linux-x86_64.tar.gz [wasi]=ad-inverse-1.0.0-wasm32-wasi.tar.gz)
+for block in deb unpack wasi; do
+  dir=$work/tampered-$block file=${checked[$block]}
+  mkdir -p "$dir"
+  cp "$downloads/SHA256SUMS" "$downloads/$file" "$dir/"
+  printf 'x' | dd of="$dir/$file" bs=1 seek=$(($(stat -c %s "$dir/$file") - 1)) conv=notrunc status=none
+  script=$(bash "$here/readme_block.sh" "$readme" "$block")
+  (cd "$dir" && printf '300000\nq\n' |
+    bash -c "sudo() { echo \"RAN sudo \$*\"; }; wasmtime() { echo \"RAN wasmtime \$*\"; }"$'\n'"$script") \
+    >"$dir/log" 2>&1 || true
+  grep -q "$file: FAILED" "$dir/log" || fail "$block: the changed download's checksum was not refused: $(cat "$dir/log")"
+  if grep -q -E 'RAN|x = ' "$dir/log" || [ -n "$(find "$dir" -mindepth 1 -type d)" ]; then
+    fail "$block: the block went on after a wrong checksum: $(cat "$dir/log")"
+  fi
+  echo "$block: pasted without -e, the block stopped at the changed download's checksum"
 done
