@@ -29,7 +29,7 @@ inline constexpr std::string_view no_solution_line = "  无解，该 AD 值超�
 // The report of a fatal stop, on standard error:
 //
 //   (an empty line)
-//   thread 'main' (4711) stopped at src/main/dialogue/dialogue.cpp:46:12:
+//   thread 'main' (4711) stopped at src/main/dialogue/dialogue.cpp:10:13:
 //   failed printing to stdout: Broken pipe (os error 32)
 inline constexpr std::string_view report_thread = "\nthread 'main' (";
 inline constexpr std::string_view report_stopped_at = ") stopped at ";
