@@ -241,6 +241,27 @@ class Page(unittest.TestCase):
         finally:
             self.browser.set_width(1024)
 
+    def test_the_focus_ring_stands_out_in_both_schemes(self):
+        if ENGINE != "chromium":
+            self.skipTest("the colour scheme is emulated through Chromium's DevTools protocol")
+
+        def luminance(css):
+            channels = [int(c) / 255 for c in css[css.index("(") + 1:css.index(")")].split(",")[:3]]
+            linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+            return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
+        for scheme in ("light", "dark"):
+            self.browser.driver.driver.execute_cdp_cmd(
+                "Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            self.open()
+            self.browser.type_text("1")  # focused from the keyboard: its ring shows
+            ring, background = self.browser.script(
+                "return [getComputedStyle(document.activeElement).outlineColor,"
+                " getComputedStyle(document.body).backgroundColor]")
+            lighter, darker = sorted((luminance(ring), luminance(background)), reverse=True)
+            self.assertGreaterEqual((lighter + 0.05) / (darker + 0.05), 3, f"{scheme}: {ring} on {background}")
+        self.browser.driver.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
     def test_memory_running_out_in_the_module_is_reported_once(self):
         self.open()
         self.browser.type_line("273740")
