@@ -189,20 +189,6 @@ TEST(Dialogue, AnyOtherFailureIsAFatalStop) {
       << err.text;
 }
 
-// A failed write whose description cannot even be built (no memory left):
-// the report still comes, with the error's code, and so does status 101.
-TEST(Dialogue, FailedWriteWithoutMemoryForTheDescriptionStillReports) {
-  RecordingSink out;
-  out.fail_from = 3;
-  out.failure = {ad::IoError::Kind::system, 32, [](long) -> std::string { throw std::bad_alloc(); }};
-  const Transcript result = run("273740\n", out);
-  EXPECT_EQ(result.status, 101);
-  EXPECT_TRUE(ad::testing::is_fatal_stop_report(
-      result.err, 4711, "src/main/dialogue/*.cpp",
-      "failed printing to stdout: no memory to describe the error (os error 32)"))
-      << result.err;
-}
-
 TEST(Dialogue, PipedDialogues) {
   for (const auto& dialogue : ad::testing::piped_dialogues) {
     const Transcript result = run(dialogue.input);

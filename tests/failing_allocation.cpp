@@ -5,13 +5,20 @@
 //   AD_FAIL_ALLOCATION=<n>      the n-th allocation (from 1) fails: the
 //                               throwing forms throw std::bad_alloc, the
 //                               nothrow forms return null
+//   AD_FAIL_KIND=library        instead, the n-th allocation raises a fault
+//                               inside the C++ library (the value of an
+//                               empty optional): thrown where there are
+//                               exceptions, the library's own abort where
+//                               there are none
 //   AD_ALLOCATION_COUNT=<file>  at exit, the number of allocations made is
 //                               written to file
 //
 // Aligned forms are left to the library: nothing here asks for them.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -22,6 +29,8 @@ class AllocationWalk {
       failing_ = std::strtoul(failing, nullptr, 10);
     }
     count_file_ = std::getenv("AD_ALLOCATION_COUNT");
+    const char* kind = std::getenv("AD_FAIL_KIND");
+    library_fault_ = kind != nullptr && std::strcmp(kind, "library") == 0;
   }
   AllocationWalk(const AllocationWalk&) = delete;
   AllocationWalk& operator=(const AllocationWalk&) = delete;
@@ -37,8 +46,11 @@ class AllocationWalk {
 
   // Counts one allocation; false when it is the one to fail.
   bool allow() { return ++count_ != failing_; }
+  // Whether that one raises the library's fault rather than fail.
+  bool library_fault() const { return library_fault_; }
 
  private:
+  bool library_fault_ = false;
   unsigned long failing_ = 0;  // 0: none fails
   unsigned long count_ = 0;
   const char* count_file_ = nullptr;
@@ -62,6 +74,10 @@ void* allocate_or_throw(std::size_t size) {
   for (;;) {
     if (void* const memory = allocate(size)) {
       return memory;
+    }
+    if (walk().library_fault()) {
+      const std::optional<std::size_t> none;
+      size = none.value();  // the library's fault: never returns
     }
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) {

@@ -6,7 +6,9 @@
 #include <climits>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/streams/streams.h"
@@ -14,8 +16,8 @@
 namespace ad::testing {
 
 // The errors the tests inject, described as glibc describes them whatever
-// the platform.
-inline std::string describe_test_error(long code) {
+// the platform, into the room given (as much as fits).
+inline std::string_view test_error_text(long code) {
   switch (code) {
     case 5:
       return "Input/output error";
@@ -26,8 +28,11 @@ inline std::string describe_test_error(long code) {
     case 32:
       return "Broken pipe";
     default:
-      return "Unknown error " + std::to_string(code);
+      return "";
   }
+}
+inline std::size_t describe_test_error(long code, std::span<char> room) {
+  return test_error_text(code).copy(room.data(), room.size());
 }
 inline IoError test_error(long code) { return {IoError::Kind::system, code, describe_test_error}; }
 inline IoError broken_pipe() { return test_error(32); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,10 @@ TEST(LineBufferedOutput, FinalFlushIgnoresErrors) {
 // A description longer than the report's 4,096 bytes of room (a system's
 // text, or a long source path in a build that records absolute ones): the
 // report is the first 4,096 bytes of the whole, nothing past them.
-std::string long_description(long /*code*/) { return std::string(5000, 'd'); }
+const std::string long_text(5000, 'd');
+std::size_t long_description(long /*code*/, std::span<char> room) {
+  return long_text.copy(room.data(), room.size());
+}
 
 TEST(FatalStopReport, LongerThanItsRoomIsCutAtTheRoom) {
   const ad::IoError error{ad::IoError::Kind::system, 32, long_description};
@@ -95,7 +99,7 @@ TEST(FatalStopReport, LongerThanItsRoomIsCutAtTheRoom) {
   const std::string location = std::string(stop.where().file()) + ":" + std::to_string(stop.where().line()) +
                                ":" + std::to_string(stop.where().column());
   const std::string whole = "\nthread 'main' (1) stopped at " + location +
-                            ":\nfailed printing to stdout: " + long_description(32) + " (os error 32)\n";
+                            ":\nfailed printing to stdout: " + long_text + " (os error 32)\n";
   EXPECT_EQ(report(stop), whole.substr(0, 4096));
 }
 

@@ -17,7 +17,11 @@ using ad::FdByteSink;
 using ad::FdByteSource;
 using ad::PosixCalls;
 
-std::string description(const ad::IoError& error) { return error.describe(error.code); }
+std::string description(const ad::IoError& error) {
+  std::string room(256, '\0');
+  room.resize(error.describe(error.code, room));
+  return room;
+}
 
 // What one injected call does: transfer up to `bytes` bytes, or fail with errno.
 struct Outcome {

@@ -41,7 +41,8 @@ TEST(WindowsText, ErrorDescriptionsHaveNoLineBreak) {
   for (const DWORD code : {ERROR_NO_DATA, ERROR_ACCESS_DENIED, ERROR_DISK_FULL}) {
     const ad::IoError error = ad::windows_error(code);
     EXPECT_EQ(error.code, static_cast<long>(code));
-    const std::string description = ad::describe_windows_error(error.code);
+    std::string description(512, '\0');
+    description.resize(ad::describe_windows_error(error.code, description));
     EXPECT_FALSE(description.empty());
     EXPECT_EQ(description.find_first_of("\r\n"), std::string::npos) << description;
   }

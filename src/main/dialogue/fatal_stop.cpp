@@ -7,7 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <string>
+#include <span>
 #include <string_view>
 
 #include "main/dialogue/texts.h"
@@ -31,27 +31,18 @@ class ReportText {
       add(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
     }
   }
-  // The description of error, from the system where it has one.
+  // The description of error, from the system where it has one, written
+  // straight into the room left.
   void add_description(const IoError& error) noexcept {
     if (error.kind == IoError::Kind::nothing_written || error.describe == nullptr) {
       add(texts::nothing_written);
       return;
     }
-#if AD_EXCEPTIONS
-    try {
-      add_system_description(error);
-    } catch (...) {
-      add(texts::no_description);
+    const std::size_t size = error.describe(error.code, std::span<char>(room_).subspan(size_));
+    if (size == 0) {
+      add(texts::unknown_error);
     }
-#else
-    // Without exceptions, memory running out here is the new handler's to
-    // report, in place of this report.
-    add_system_description(error);
-#endif
-  }
-  void add_system_description(const IoError& error) {
-    const std::string description = error.describe(error.code);
-    add(description.empty() ? texts::unknown_error : std::string_view(description));
+    size_ += size;
   }
   void write_line_to(ByteSink& sink) {
     add("\n");
@@ -136,28 +127,41 @@ namespace {
 
 // The guard that a fatal stop is reported to: the one in force.
 FatalStopGuard* guard_in_force = nullptr;
-// Reports begun. Writing a report may itself run out of memory (the
-// system's description of an error is a string): that failure is reported
-// in its place. A failure while that one is written ends the program at
-// once, rather than begin report after report.
-int reports_begun = 0;
+bool reporting = false;
 
-// The guard to write a report to.
+// The guard to write the report to. Writing a report allocates nothing, so
+// nothing in it should fail; should anything fail all the same while it is
+// written, the program ends at once: one report, never a second.
 FatalStopGuard& reporter() {
-  if (guard_in_force == nullptr || reports_begun == 2) {
+  if (reporting) {
+    std::_Exit(fatal_stop_status);
+  }
+  reporting = true;
+  if (guard_in_force == nullptr) {
     std::abort();
   }
-  ++reports_begun;
   return *guard_in_force;
 }
 
-// The C++ library's new handler: memory has run out.
+// The C++ library's new handler: memory has run out, in the step that the
+// guard in force runs.
 void out_of_memory() {
-  std::_Exit(reporter().failed(texts::out_of_memory.data(), SourceLocation::current()));
+  FatalStopGuard& guard = reporter();
+  std::_Exit(guard.failed(texts::out_of_memory.data(), guard.running()));
 }
 
 // std::terminate's handler: a fault in this code (internal_fault).
-void terminated() { std::_Exit(reporter().failed(nullptr, SourceLocation::current())); }
+void terminated() {
+  FatalStopGuard& guard = reporter();
+  std::_Exit(guard.failed(nullptr, guard.running()));
+}
+
+// The C++ library's report of a failure it would have thrown (a bad
+// optional access, say): `what` names it, as the exception's what() would.
+void library_failed(const char* what) {
+  FatalStopGuard& guard = reporter();
+  std::_Exit(guard.failed(what, guard.running()));
+}
 
 }  // namespace
 
@@ -166,9 +170,11 @@ FatalStopGuard::FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::ui
   guard_in_force = this;
   std::set_new_handler(out_of_memory);
   std::set_terminate(terminated);
+  set_library_failure_handler(library_failed);
 }
 
 FatalStopGuard::~FatalStopGuard() {
+  set_library_failure_handler(nullptr);
   std::set_terminate(nullptr);
   std::set_new_handler(nullptr);
   guard_in_force = nullptr;

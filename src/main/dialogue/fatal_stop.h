@@ -8,6 +8,7 @@
 
 #include "main/dialogue/line_buffered_output.h"
 #include "main/streams/streams.h"
+#include "portability/library_failure.h"
 #include "portability/portability.h"
 
 namespace ad {
@@ -36,9 +37,8 @@ class FatalStop : public std::exception {
 
 // Writes the report of a fatal stop to `error`: an empty line, the line
 // naming the thread and the failed operation's source location, then the
-// failure text (see texts.h). Nothing is allocated but the system's
-// description of the error; when even that fails, the report says so and
-// still gives the error's code.
+// failure text (see texts.h). Nothing is allocated: the system's description
+// of the error is written into the report's fixed room.
 void report_fatal_stop(const FatalStop& stop, std::uint64_t thread_id, ByteSink& error) noexcept;
 
 // The same for a failure that is not a stream's: `what` (may be null) names
@@ -85,11 +85,16 @@ class FatalStopGuard {
       return failed(nullptr, where);
     }
 #else
-    static_cast<void>(where);
+    running_ = where;
     step();
     return 0;
 #endif
   }
+
+  // Where the step that runs now was started: without exceptions, a
+  // failure that the handlers report (memory running out, an internal
+  // fault, the library's) is located there.
+  SourceLocation running() const { return running_; }
 
   // The report of `stop`, then what output holds, flushed (errors
   // ignored); returns fatal_stop_status.
@@ -101,6 +106,7 @@ class FatalStopGuard {
   LineBufferedOutput& out_;
   ByteSink& error_;
   std::uint64_t thread_id_;
+  SourceLocation running_ = SourceLocation::current();
 };
 
 }  // namespace ad

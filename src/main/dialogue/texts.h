@@ -49,7 +49,6 @@ inline constexpr std::string_view unexpected_failure_detail = ": ";
 inline constexpr std::string_view out_of_memory = "std::bad_alloc";
 // Descriptions that do not come from the system.
 inline constexpr std::string_view nothing_written = "failed to write whole buffer";
-inline constexpr std::string_view no_description = "no memory to describe the error";
 inline constexpr std::string_view unknown_error = "Unknown error";  // the system has no description
 
 }  // namespace ad::texts

@@ -11,9 +11,10 @@
 
 namespace ad {
 
-// An operating-system error. It holds the error's code only, so that
-// reporting a failure never allocates; the system's description is built
-// when a report is written, by the platform's own `describe`.
+// An operating-system error. It holds the error's code only; the system's
+// description is written when a report is written, by the platform's own
+// `describe`, into the report's fixed room: reporting a failure never
+// allocates.
 struct IoError {
   enum class Kind : unsigned char {
     system,          // `code` is the system's error code
@@ -21,8 +22,10 @@ struct IoError {
   };
   Kind kind = Kind::system;
   long code = 0;
-  // The system's description of `code`; may allocate, and so throw.
-  std::string (*describe)(long code) = nullptr;
+  // Writes the system's description of `code` (UTF-8, no line break) into
+  // `room`, as much as fits, and returns its size: 0 when the system has
+  // none. Never allocates.
+  std::size_t (*describe)(long code, std::span<char> room) = nullptr;
 };
 
 // Raw bytes from standard input, a block at a time.

@@ -1,7 +1,9 @@
 #include "main/platform/posix/posix_streams.h"
 
+#include <array>
 #include <cerrno>
-#include <system_error>
+#include <cstring>
+#include <string_view>
 
 namespace ad {
 namespace {
@@ -39,7 +41,26 @@ AfterFailure after_failure(const PosixCalls& calls, int fd, short events, int& c
 
 IoError posix_error(int code) { return {IoError::Kind::system, code, describe_posix_error}; }
 
-std::string describe_posix_error(long code) { return std::system_category().message(static_cast<int>(code)); }
+namespace {
+
+// strerror_r comes in two forms: glibc's (with _GNU_SOURCE, which g++
+// defines) returns the text; the XSI one (musl, the BSDs, macOS, WASI) fills
+// the buffer and returns 0. The overload that takes its result reads either.
+[[maybe_unused]] std::string_view strerror_text(const char* text, const char* /*buffer*/) {
+  return text != nullptr ? text : "";
+}
+[[maybe_unused]] std::string_view strerror_text(int result, const char* buffer) {
+  return result == 0 ? buffer : "";
+}
+
+}  // namespace
+
+std::size_t describe_posix_error(long code, std::span<char> room) {
+  std::array<char, 256> buffer{};
+  const std::string_view text =
+      strerror_text(strerror_r(static_cast<int>(code), buffer.data(), buffer.size()), buffer.data());
+  return text.copy(room.data(), room.size());
+}
 
 ByteSource::Block FdByteSource::read(std::span<char> buffer) {
   for (;;) {

@@ -21,7 +21,7 @@ struct PosixCalls {
 
 // The error with errno value `code`; its description is the C library's.
 IoError posix_error(int code);
-std::string describe_posix_error(long code);
+std::size_t describe_posix_error(long code, std::span<char> room);
 
 // Reads blocks from a descriptor. Interrupted reads are retried and a
 // non-blocking descriptor is waited for. A read of 0 bytes is end of input,

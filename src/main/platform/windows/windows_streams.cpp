@@ -1,7 +1,10 @@
 #include "main/platform/windows/windows_streams.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "main/platform/windows/windows_api.h"
 
@@ -57,26 +60,19 @@ IoError windows_error(WindowsError code) {
   return {IoError::Kind::system, static_cast<long>(code), describe_windows_error};
 }
 
-std::string describe_windows_error(long code) {
-  wchar_t* message = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  std::u16string text;
-  try {
-    text.assign(message != nullptr ? reinterpret_cast<const char16_t*>(message) : u"", length);
-  } catch (...) {
-    LocalFree(message);
-    throw;
+std::size_t describe_windows_error(long code, std::span<char> room) {
+  std::array<wchar_t, 512> message{};
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                static_cast<DWORD>(code), 0, message.data(),
+                                static_cast<DWORD>(message.size()), nullptr);
+  while (length > 0 && (message[length - 1] == L'\n' || message[length - 1] == L'\r')) {
+    --length;
   }
-  LocalFree(message);
-  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) {
-    text.pop_back();
-  }
-  std::string description(Utf16ToUtf8::max_bytes(text.size()), '\0');
+  std::array<char, Utf16ToUtf8::max_bytes(message.size())> text;
   Utf16ToUtf8 converter;
-  description.resize(converter.convert(text, description.data()));
-  return description;
+  const std::size_t size = converter.convert(
+      std::u16string_view(reinterpret_cast<const char16_t*>(message.data()), length), text.data());
+  return std::string_view(text.data(), size).copy(room.data(), room.size());
 }
 
 bool is_missing_handle(Handle handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }

@@ -74,7 +74,7 @@ const WindowsCalls& windows_system_calls();
 IoError windows_error(WindowsError code);
 // The system's description of a Windows error code, in UTF-8, without the
 // trailing line break.
-std::string describe_windows_error(long code);
+std::size_t describe_windows_error(long code, std::span<char> room);
 
 // True for a handle that stands for no stream at all.
 bool is_missing_handle(Handle handle);
