@@ -1,7 +1,7 @@
 """The report shown in the README and the manual page is one the program
 writes: run with a standard output whose reader has gone before it starts
 (its first write fails with a broken pipe), its report must be the
-example's, line for line, the thread id aside.
+example's, line for line, the thread id and the column aside.
 
     python3 tests/report_example_test.py <ad-inverse> <README.md> <ad-inverse.1>
 """
@@ -12,7 +12,10 @@ import sys
 
 
 def without_thread_id(text):
-    return re.sub(r"^thread 'main' \([0-9]+\)", "thread 'main' (N)", text, flags=re.M)
+    """The report with its thread id aside, and its column: GCC gives the
+    column of the call, clang that of the expression it is part of."""
+    text = re.sub(r"^thread 'main' \([0-9]+\)", "thread 'main' (N)", text, flags=re.M)
+    return re.sub(r"^(thread 'main' \(N\) stopped at [^:]+:[0-9]+):[0-9]+:$", r"\1:C:", text, flags=re.M)
 
 
 def readme_example(path):
