@@ -8,13 +8,15 @@
 #   packaging/toolchain_versions.sh --planned  the same, but a package not
 #                                              installed yet is given the
 #                                              version apt-get would install
-# A package that is neither installed nor installable reads "none".
+# A package that is neither installed nor installable (misspelt in the list,
+# say) reads "none", and the script then fails, naming it: a version that
+# cannot be known would pass every comparison unseen.
 set -euo pipefail
 planned=${1:-}
 
 packages=(
-  # the build and the packages
-  cmake ninja-build make dpkg dpkg-dev tar gzip
+  # the build and the packages; the Python and zlib that gzip the page's module
+  cmake ninja-build make dpkg dpkg-dev tar gzip python3 python3.11 zlib1g
   # GCC and its C and C++ libraries (the Linux program links libc.a)
   gcc-12 g++-12 cpp-12 libgcc-12-dev libstdc++-12-dev libc6 libc6-dev libc-dev-bin linux-libc-dev
   binutils binutils-x86-64-linux-gnu libgtest-dev
@@ -51,12 +53,20 @@ if [ "$planned" = --planned ]; then
     awk '/^[^ ]/ { sub(/:$/, ""); package = $0 } /^ *Candidate:/ { print package, $2 }' || true)
 fi
 
+unknown=()
 for package in "${packages[@]}"; do
   echo "$package ${version[$package]:-none}"
+  [ -n "${version[$package]:-}" ] || unknown+=("$package")
 done
 zig=$(python3 -m ziglang version 2>/dev/null || true)
 echo "ziglang ${zig:-none}"
+# The Python on the PATH, which makes the page (its gzip, and the zlib under it).
+echo "python $(python3 -c 'import platform, zlib; print(platform.python_version() + "+zlib-" + zlib.ZLIB_RUNTIME_VERSION)' 2>/dev/null || echo none)"
 for module in wasmtime marionette_driver; do
   installed=$(python3 -c "import importlib.metadata as m; print(m.version('$module'))" 2>/dev/null || true)
   echo "$module ${installed:-none}"
 done
+if [ ${#unknown[@]} -gt 0 ]; then
+  echo "toolchain_versions.sh: no version of ${unknown[*]}: neither installed nor installable" >&2
+  exit 1
+fi

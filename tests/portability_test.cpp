@@ -8,9 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,6 +84,37 @@ TEST(Portability, SourceLocationIsTheCallersWhereverItComesFrom) {
   EXPECT_STREQ(where.file(), "tests/portability_test.cpp");
   EXPECT_EQ(where.line(), static_cast<unsigned>(line));
   EXPECT_GT(where.column(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The text to double conversion this build uses (from_chars, or strtod where
+// the C++ library has none): the C library's strtod over the whole text is
+// the oracle; text after the number makes it none.
+TEST(Portability, DecimalTextIsTheNearestDoubleOrNothing) {
+  struct Case {
+    std::string text;
+    bool at_least_one;
+    std::optional<double> expected;
+  };
+  const Case cases[] = {
+      {"1.5", true, std::strtod("1.5", nullptr)},
+      {"273740", true, 273740.0},
+      {"0.1", false, std::strtod("0.1", nullptr)},
+      {"1.5x", true, std::nullopt},
+      {"1.5e", true, std::nullopt},
+      {"1e400", true, std::numeric_limits<double>::infinity()},
+      {"1e-400", false, 0.0},
+  };
+  for (const Case& c : cases) {
+    std::string room = c.text + '\0';  // room for one more character
+    EXPECT_EQ(
+        ad::portability::decimal_text_to_double(room.data(), room.data() + c.text.size(), c.at_least_one),
+        c.expected)
+        << c.text;
+  }
 }
 
 }  // namespace

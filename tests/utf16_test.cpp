@@ -105,3 +105,20 @@ TEST(Utf8ToUtf16, ConvertsWholeCharactersWithinTheRoomGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end of input settles a waiting high surrogate, and forgets it: a
+// converter used again after finish() starts afresh.
+TEST(Utf16ToUtf8, FinishForgetsAWaitingHighSurrogate) {
+  Utf16ToUtf8 converter;
+  char out[Utf16ToUtf8::max_bytes(1)];
+  EXPECT_EQ(converter.convert(u"\xD800", out), 0U);
+  ASSERT_EQ(converter.finish(out), 1U);
+  EXPECT_EQ(out[0], '\xFF');
+  ASSERT_EQ(converter.convert(u"\xDC00", out), 1U) << "the low half alone, not paired with the one finished";
+  EXPECT_EQ(out[0], '\xFF');
+  EXPECT_EQ(converter.finish(out), 0U);
+}
+
+}  // namespace
