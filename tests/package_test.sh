@@ -56,12 +56,17 @@ found=$(cd "$folder" && ls | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$found" = "$wanted" ] || fail "$(printf 'the downloads are not the ones expected\nfound:\n%s\nexpected:\n%s' "$found" "$wanted")"
 (cd "$folder" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
-echo "SHA256SUMS: ${#expected[@]} files, every checksum matches"
+# It lists every download (all but itself and the build information), each
+# once: one left out would go unchecked.
+listed=$(sed 's/^[0-9a-f]\{64\}  //' "$folder/SHA256SUMS" | sort)
+[ "$listed" = "$(grep -v -x -e SHA256SUMS -e "ad-inverse-$version.buildinfo" <<<"$wanted")" ] ||
+  fail "$(printf 'SHA256SUMS does not list every download\nlisted:\n%s' "$listed")"
+echo "SHA256SUMS: $(wc -l <<<"$listed") downloads listed, every checksum matches"
 
 # The build information: the commit and date, the toolchain that is
 # installed now, and the same checksums as SHA256SUMS.
 buildinfo=$folder/ad-inverse-$version.buildinfo
-grep -q -E '^Commit: [0-9a-f]{40}' "$buildinfo" || fail "$buildinfo names no commit"
+grep -q -x -E 'Commit: [0-9a-f]{40}' "$buildinfo" || fail "$buildinfo names no commit, or one with changes: $(grep '^Commit' "$buildinfo")"
 grep -q -x "Source-Date-Epoch: [0-9]*" "$buildinfo" || fail "$buildinfo gives no Source-Date-Epoch"
 recorded=$(sed -n '/^Build-Environment:/,/^[^ ]/{s/^ \([^ ]*\) (= \(.*\))$/\1 \2/p}' "$buildinfo")
 [ "$recorded" = "$(bash "$tools/../packaging/toolchain_versions.sh")" ] ||
