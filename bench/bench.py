@@ -27,11 +27,12 @@ decide it:
   - Peak RSS is ru_maxrss from the same C launcher (a Python parent's pages
     would be charged to its child until exec).
 
-Needs cc and valgrind. `page` measures the page in headless Chromium
-instead (bench/page_bench.py: its size, the time to the first prompt and to
-answer 10,000 pasted lines, the module's memory), through
+Needs cc and valgrind. `page` measures the page instead
+(bench/page_bench.py: its size, the first prompt, a million pasted lines,
+ten pastes in one session, a file of ten million lines, typed lines during
+and after them, the module's memory, long lines in WebKitGTK), through
 $AD_BROWSER_PYTHON (by default /usr/bin/python3, which has Debian's
-python3-selenium), one fresh load per run.
+python3-selenium).
 """
 import argparse
 import os
