@@ -5,6 +5,7 @@
 //   2: the quadratic's apex,              x  AD
 //   3: answers,                           AD  answered-x  label
 //   4: the x = 5 sample on the cubic,     x  AD
+//   5: the quadratic at the boundary,     x  AD  the x answered just below it
 // Used by doc/plot-curve.sh to draw doc/curve.png.
 #include <cstdio>
 
@@ -49,5 +50,13 @@ int main() {
 
   std::printf("# the x = 5 sample: x AD\n");
   std::printf("%.6f %.6f\n", 5.0, ad::ad_cubic(5.0));
+  end_block();
+
+  // Below this AD the answer comes from the quadratic's falling side.
+  std::printf("# the quadratic at the boundary: x AD answered-x\n");
+  const double boundary_ad = ad::ad_quadratic(ad::region_boundary);
+  if (const auto x = ad::solve_x(boundary_ad - 0.01)) {
+    std::printf("%.6f %.6f %.6f\n", ad::region_boundary, boundary_ad, *x);
+  }
   return 0;
 }
