@@ -19,6 +19,8 @@ In headless Chromium, each figure the median and range of its runs:
     after them: from the key's event to the answer in the session;
   - the modules' memory: the typed lines' and the largest a paste's or
     file's dialogue reached;
+  - odd-files: a file of one 100 MB line without a line feed, and 20 MB of
+    random bytes, each answered, its time and memory;
 and in WebKitGTK (under Xvfb), webkit-long: 1,000 pasted lines of 300 to
 900 digits, to the next frame.
 
@@ -264,6 +266,27 @@ def file_10m(browser, page):
     print("  module memory: the file's dialogue %.2f MiB" % (browser.script("return adInverse.session.batchMemory") / 1048576))
 
 
+def odd_files(browser, page):
+    """A file of one 100 MB line without a line feed, and 20 MB of random
+    bytes: each answered, in what time, with what module memory."""
+    rng = random.Random(5)
+    with tempfile.TemporaryDirectory() as folder:
+        for name, content in (("one 100 MB line, no line feed", b"1" * (100 << 20)),
+                              ("20 MB of random bytes", rng.randbytes(20 << 20))):
+            path = os.path.join(folder, "values.bin")
+            pathlib.Path(path).write_bytes(content)
+            open_page(browser, page)
+            started = time.monotonic()
+            browser.open_file(path)
+            time.sleep(0.2)
+            browser.wait_for(DONE, name, timeout=600)
+            elapsed = time.monotonic() - started
+            lines = browser.script("return adInverse.session.last.lines")
+            memory = browser.script("return adInverse.session.batchMemory") / 1048576
+            print("  a file of %s: %d lines answered in %.1f s; the file's dialogue %.2f MiB; renderer %.0f MiB" % (
+                name, lines, elapsed, memory, renderer_mib()))
+
+
 def webkit_long(page, runs):
     browser = Browser("webkit")
     try:
@@ -282,7 +305,7 @@ def main():
     parser.add_argument("page")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--only", nargs="*", default=None,
-                        choices=["first-prompt", "paste-1m", "ten-pastes", "file-10m", "webkit-long"])
+                        choices=["first-prompt", "paste-1m", "ten-pastes", "file-10m", "odd-files", "webkit-long"])
     args = parser.parse_args()
     page = pathlib.Path(args.page).resolve()
     chosen = lambda name: args.only is None or name in args.only  # noqa: E731
@@ -306,6 +329,8 @@ def main():
             ten_pastes(browser, page)
         if chosen("file-10m"):
             file_10m(browser, page)
+        if chosen("odd-files"):
+            odd_files(browser, page)
     finally:
         browser.quit()
     if chosen("webkit-long"):
