@@ -1,0 +1,3 @@
+// Includes its folder's w.h.
+#pragma once
+#include "w.h"

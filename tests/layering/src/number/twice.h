@@ -1,0 +1,6 @@
+// Includes its folder's w.h twice: the second directive names a file opened
+// before, which the guard keeps from a second reading. It is the number's
+// w.h all the same, not the dialogue's of the same name.
+#pragma once
+#include "w.h"
+#include "w.h"
