@@ -3,4 +3,5 @@
 // w.h all the same, not the dialogue's of the same name.
 #pragma once
 #include "w.h"
+// (Again, in a block of its own, so that sorting the includes keeps both.)
 #include "w.h"
