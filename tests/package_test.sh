@@ -75,11 +75,7 @@ recorded=$(sed -n '/^Build-Environment:/,/^[^ ]/{s/^ \([^ ]*\) (= \(.*\))$/\1 \2
   fail "$buildinfo: its checksums are not those of SHA256SUMS"
 echo "$(basename "$buildinfo"): the commit, the date, $(wc -l <<<"$recorded") toolchain versions (those installed), the checksums"
 
-check_answer() {
-  local answer
-  answer=$(printf '300000\nq\n' | "$@" | grep -F '  x = ')
-  [ "$answer" = "AD >   x = 11.464527" ] || fail "unexpected answer from $*: $answer"
-}
+source "$tools/../tests/answers.sh"
 
 # check_program <target> <program>
 check_program() {

@@ -70,11 +70,7 @@ check_folders() {  # <root> <before> <start time> <folder>...
     fi
   done
 }
-check_answer() {  # <how to run it> <program>
-  local answer
-  answer=$(printf '300000\nq\n' | $1 "$2" | grep -F '  x = ')
-  [ "$answer" = "AD >   x = 11.464527" ] || fail "$2 answered: $answer"
-}
+source "$here/answers.sh"
 
 folders=(. bin share share/man share/man/man1)
 for target in $targets; do
@@ -106,7 +102,7 @@ for target in $targets; do
   for root in "$dir/prefix" "$dir/home/.local"; do
     [ -x "$root/bin/ad-inverse" ] || fail "$target: no $root/bin/ad-inverse"
     gzip -t "$root/share/man/man1/ad-inverse.1.gz" || fail "$target: no manual page in $root"
-    [ -z "$run" ] || check_answer "$run" "$root/bin/ad-inverse"
+    [ -z "$run" ] || check_answer $run "$root/bin/ad-inverse"
   done
   echo "$target: unpacked and checked${run:+, run from its folder}; installed into a prefix and ~/.local, their folders as they were${run:+, the program answering there}"
 done
