@@ -16,9 +16,10 @@ PageSession::PageSession(StandardOutput output, StandardError error, AnswerSinks
       table_(answers.column, answers.csv),
       mark_matched_(mark == ByteOrderMark::dropped ? 0 : byte_order_mark.size()) {}
 
-// Runs a step of the dialogue; a failure in it stops the session, reported.
-void PageSession::run(auto step) {
-  if (guard_.run(step) != 0) {
+// Runs a step of the dialogue; a failure in it stops the session, reported
+// (located at the caller, where it is not a stream's).
+void PageSession::run(auto step, SourceLocation where) {
+  if (guard_.run(step, where) != 0) {
     state_ = State::stopped;
   }
 }

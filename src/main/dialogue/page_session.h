@@ -62,7 +62,7 @@ class PageSession {
   void echo(std::string_view piece, bool ends_line);
   void show(std::string_view text);
   void answer(const ScannedLine& line);
-  void run(auto step);
+  void run(auto step, SourceLocation where = SourceLocation::current());
 
   LineBufferedOutput out_;
   FatalStopGuard guard_;
