@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -101,6 +102,29 @@ TEST(FatalStopReport, LongerThanItsRoomIsCutAtTheRoom) {
   const std::string whole = "\nthread 'main' (1) stopped at " + location +
                             ":\nfailed printing to stdout: " + long_text + " (os error 32)\n";
   EXPECT_EQ(report(stop), whole.substr(0, 4096));
+}
+
+// What was printed and held when a failure came is sent after the report:
+// the output shows everything the program printed before it stopped, for a
+// stream's failure and for any other alike.
+TEST(FatalStopGuard, SendsWhatWasHeldAfterTheReport) {
+  for (const bool stream_failure : {true, false}) {
+    RecordingSink out;
+    RecordingSink err;
+    LineBufferedOutput buffered(out);
+    ad::FatalStopGuard guard(buffered, err, 7);
+    const int status = guard.run([&] {
+      buffered.print("AD > held");
+      if (stream_failure) {
+        ad::raise_fatal_stop(FatalStop(FatalStop::Operation::reading, ad::testing::io_failure(),
+                                       ad::SourceLocation::current()));
+      }
+      throw std::bad_alloc();
+    });
+    EXPECT_EQ(status, ad::fatal_stop_status);
+    EXPECT_EQ(out.text, "AD > held") << stream_failure;
+    EXPECT_EQ(err.writes.size(), 1U) << "one report: " << err.text;
+  }
 }
 
 }  // namespace
