@@ -13,7 +13,8 @@ import tempfile
 import time
 
 ENTER, UP, DOWN = "\ue007", "\ue013", "\ue015"
-KEYS = {"up": UP, "down": DOWN, "enter": ENTER}
+CONTROL = "\ue009"
+KEYS = {"up": UP, "down": DOWN, "enter": ENTER, "paste": CONTROL + "v" + CONTROL}  # Ctrl+V, then Ctrl released
 
 # Dispatched from a timer, so that the call returns at once however long the
 # page takes: the caller then polls (a large paste never meets the driver's

@@ -12,6 +12,7 @@ both browsers' orders, q and a new session by the keyboard alone, a
 320-pixel-wide window, and memory running out inside the module: one report,
 and the session stops.
 """
+import json
 import os
 import pathlib
 import random
@@ -261,6 +262,53 @@ class Page(unittest.TestCase):
             lighter, darker = sorted((luminance(ring), luminance(background)), reverse=True)
             self.assertGreaterEqual((lighter + 0.05) / (darker + 0.05), 3, f"{scheme}: {ring} on {background}")
         self.browser.driver.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+    def test_no_request_beyond_the_pages_own_file(self):
+        if ENGINE != "chromium":
+            self.skipTest("requests are read from Chromium's performance log")
+        chromium = self.browser.driver.driver
+        chromium.get_log("performance")  # what came before
+        self.open()
+        self.browser.type_line("273740")
+        self.browser.paste("300000\n600000\n")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "values.txt")
+            pathlib.Path(path).write_text("250000\n")
+            self.browser.open_file(path)
+            self.browser.wait_until_answered()
+        self.browser.copied_answers()
+        self.browser.saved_csv()
+        requests = []
+        for entry in chromium.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                requests.append(message["params"]["request"]["url"])
+        self.assertEqual(requests, [PAGE.as_uri()])
+        errors = [entry for entry in chromium.get_log("browser") if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [])
+
+    def test_a_real_paste_from_the_clipboard(self):
+        if ENGINE != "chromium":
+            self.skipTest("the clipboard is written through Chromium's DevTools protocol")
+        chromium = self.browser.driver.driver
+        chromium.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": PAGE.as_uri(), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.open()
+        for text in ("3740\n300000\n1699", "86"):
+            written = chromium.execute_async_script(
+                "const done = arguments[1]; navigator.clipboard.writeText(arguments[0]).then("
+                "() => done(true), failure => done(String(failure)));", text)
+            self.assertIs(written, True, written)
+            if text == "86":  # within one line: the browser's own paste, at the caret
+                self.browser.script("document.getElementById('line').setSelectionRange(4, 4)")
+            else:
+                self.browser.type_text("27")
+            self.browser.press("paste")
+            self.browser.wait_until_answered()
+        self.assertEqual(self.browser.value(), "169986")
+        self.browser.type_line("")
+        lines = ["273740", "300000", "169986"]
+        self.assertEqual(self.browser.session_text(), as_shown(console(lines), lines))
 
     def test_memory_running_out_in_the_module_is_reported_once(self):
         self.open()
