@@ -143,25 +143,20 @@ FatalStopGuard& reporter() {
   return *guard_in_force;
 }
 
-// The C++ library's new handler: memory has run out, in the step that the
-// guard in force runs.
-void out_of_memory() {
-  FatalStopGuard& guard = reporter();
-  std::_Exit(guard.failed(texts::out_of_memory.data(), guard.running()));
-}
-
-// std::terminate's handler: a fault in this code (internal_fault).
-void terminated() {
-  FatalStopGuard& guard = reporter();
-  std::_Exit(guard.failed(nullptr, guard.running()));
-}
-
-// The C++ library's report of a failure it would have thrown (a bad
-// optional access, say): `what` names it, as the exception's what() would.
-void library_failed(const char* what) {
+// Reports a failure that a handler was given (`what` names it; may be null),
+// located at the step the guard in force runs, and ends the program. It is
+// the C++ library's handler for a failure it would have thrown (a bad
+// optional access, say) as it is.
+[[noreturn]] void end_with_report(const char* what) {
   FatalStopGuard& guard = reporter();
   std::_Exit(guard.failed(what, guard.running()));
 }
+
+// The C++ library's new handler: memory has run out.
+void out_of_memory() { end_with_report(texts::out_of_memory.data()); }
+
+// std::terminate's handler: a fault in this code (internal_fault).
+void terminated() { end_with_report(nullptr); }
 
 }  // namespace
 
@@ -170,7 +165,7 @@ FatalStopGuard::FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::ui
   guard_in_force = this;
   std::set_new_handler(out_of_memory);
   std::set_terminate(terminated);
-  set_library_failure_handler(library_failed);
+  set_library_failure_handler(end_with_report);
 }
 
 FatalStopGuard::~FatalStopGuard() {

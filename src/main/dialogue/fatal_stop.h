@@ -61,8 +61,8 @@ void report_unexpected_failure(const char* what, SourceLocation where, std::uint
 class FatalStopGuard {
  public:
   FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::uint64_t thread_id) noexcept;
-  // (Not trivial without exceptions, where it resets the new and terminate
-  // handlers to none, and leaves no guard in force.)
+  // (Not trivial without exceptions, where it resets the new, terminate and
+  // library failure handlers to none, and leaves no guard in force.)
   ~FatalStopGuard();  // NOLINT(performance-trivially-destructible)
   FatalStopGuard(const FatalStopGuard&) = delete;
   FatalStopGuard& operator=(const FatalStopGuard&) = delete;
