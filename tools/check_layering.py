@@ -13,16 +13,17 @@ source tree outside src/.
 Every compiled source of every target of the project (C or C++, any
 extension; object libraries and precompiled headers included) is run
 through the target's own compiler with its own include folders, definitions
-and options, as the CMake File API gives them, with -E -H: GCC and Clang
-then name every file the preprocessor opens, nested under the file that
-opened it. What the options force in (-include, -imacros, the precompiled
-headers of the target or of the one it reuses them from) is included first,
-as the includes it is. Each file is followed to its real file (symlinks
-resolved) before it is judged, and judged against the links of the target
-that compiles it and against the links of the library whose concern the
-opening file is in. A file of the build folder is looked through: what it
-opens is judged as if the file that opened it had, and a copy there of a
-file of src/ (copied, configured or hard-linked) is judged as that file.
+and options, as the CMake File API gives them, with -E -dI: the line
+markers of GCC and Clang then name every file the preprocessor opens,
+nested under the file that opened it. What the options force in (-include,
+-imacros, the precompiled headers of the target or of the one it reuses
+them from) is included first, as the includes it is. Each file is followed
+to its real file (symlinks resolved) before it is judged, and judged
+against the links of the target that compiles it and against the links of
+the library whose concern the opening file is in. A file of the build
+folder is looked through: what it opens is judged as if the file that
+opened it had, and a copy there of a file of src/ (copied, configured or
+hard-linked) is judged as that file.
 
 Prints one line per file out of place and exits with 1, or says how many
 targets, sources and files it judged and exits with 0. Exits with 2 and a
@@ -205,10 +206,10 @@ def forced_includes(tokens):
 
 
 def preprocess_command(compiler, group, source):
-    """The compiler's -E -H command for `source` as the target compiles it,
+    """The compiler's -E -dI command for `source` as the target compiles it,
     and what it reads on its standard input: the files its options force
-    in, then the source, each included by a line of its own (-H does not
-    show what -include opens)."""
+    in, then the source, each included by a line of its own, so that the
+    line markers show them as the includes they are."""
     tokens = []
     for fragment in group.get("compileCommandFragments", []):
         tokens += shlex.split(fragment["fragment"])
@@ -219,15 +220,15 @@ def preprocess_command(compiler, group, source):
     for folder in group.get("includes", []):
         kept += ["-isystem" if folder.get("isSystem") else "-I", folder["path"]]
     language = "c++" if group["language"] == "CXX" else "c"
-    return (kept + ["-E", "-H", "-dI", "-x", language, "-"],
-            "".join(f'#include "{path}"\n' for path in forced + [str(source)]), forced + [str(source)])
+    return (kept + ["-E", "-dI", "-x", language, "-"],
+            "".join(f'#include "{path}"\n' for path in forced + [str(source)]))
 
 
 NOT_AN_INCLUDE = object()
 # In the preprocessor's output with -dI, GCC's and Clang's alike: a line
-# marker (# <line> "<file>" <flags>: 1 enters a file, 2 returns to one), or
-# an include directive, its header's name as the preprocessor read it
-# (macros expanded).
+# marker (# <line> "<file>" <flags>: 1 enters a file, 2 returns to one, none
+# moves within one), or an include directive, its header's name as the
+# preprocessor read it (macros expanded).
 MARKER_OR_DIRECTIVE = re.compile(r'^# \d+ "((?:[^"\\]|\\.)*)"((?: \d)*)$'
                                  r'|^#(include|include_next|import) ([<"])([^>"]*)[>"]', re.M)
 
@@ -238,28 +239,66 @@ def lookup_key(file, kind, name):
     return kind, name, os.path.dirname(file) if kind == '"' else None
 
 
-def skipped_directives(output):
-    """(the file, the directive, '<' or '"', the header's name) for each
-    include directive that opened nothing: the file it names had been opened
-    before and keeps itself from being read twice (#pragma once, an include
-    guard). -H names a file only where it is first opened; these are the
-    rest. A directive that opened its file is followed, before anything
-    else, by the line marker that enters it: what those found is returned
-    too, by lookup_key."""
-    current, pending, skipped, found = None, None, [], {}
-    for match in MARKER_OR_DIRECTIVE.finditer(output):
-        if match.group(3) is None:
-            path = re.sub(r"\\(.)", r"\1", match.group(1))
-            if " 1" in match.group(2) and pending:
-                if pending[1] == "include" and pending[0]:
-                    found.setdefault(lookup_key(pending[0], pending[2], pending[3]), path)
-                pending = None
-            current = path
-            continue
-        if pending:
-            skipped.append(pending)
-        pending = (current, match.group(3), match.group(4), match.group(5))
-    return skipped + ([pending] if pending else []), found
+class Walk:
+    """One pass over the preprocessor's output (-E -dI), whose line markers
+    nest every file it enters under the file it was in. For each file
+    entered, in `opened`: its real path and the file it is judged as opened
+    by (None for the command's own lines). A file of the build folder is
+    looked through: what it opens is given the file that opened it as its
+    opener. What the compiler reads of its own accord (<built-in>,
+    <command-line> and what they include) is no include, and is left out.
+
+    A directive followed by no marker that enters a file opened nothing: its
+    file had been opened before and keeps itself from being read twice
+    (#pragma once, an include guard). `skipped` holds those, each with the
+    file it stands in and that file's opener; `found` holds what each
+    directive that did open its file found, by lookup_key."""
+
+    def __init__(self, output, build):
+        self.build, self.opened, self.skipped, self.found = str(build), [], [], {}
+        self.command = None  # the name of the command's own lines: the first marker's
+        self.stack = []  # [the name the markers give it, the opener of what it opens], outermost first
+        self.pending = None  # the last directive, until a marker says whether it opened a file
+        for match in MARKER_OR_DIRECTIVE.finditer(output):
+            if match.group(3) is None:
+                self.marker(re.sub(r"\\(.)", r"\1", match.group(1)), match.group(2).split())
+                continue
+            self.settle()
+            if len(self.stack) > 1 and self.stack[-1][1] is not NOT_AN_INCLUDE:
+                self.pending = (self.stack[-1][0], self.stack[-1][1]) + match.group(3, 4, 5)
+        self.settle()
+
+    def settle(self):
+        """The pending directive opened nothing."""
+        if self.pending:
+            self.skipped.append(self.pending)
+        self.pending = None
+
+    def marker(self, name, flags):
+        if not self.stack:
+            self.command = name
+            self.stack.append([name, None])
+        elif "1" in flags:
+            self.enter(name)
+        elif "2" in flags:
+            self.settle()
+            del self.stack[max(len(self.stack) - 1, 1):]
+        if len(self.stack) == 1:
+            self.stack[0][1] = None if name == self.command else NOT_AN_INCLUDE
+        self.stack[-1][0] = name
+
+    def enter(self, name):
+        opener = self.stack[-1][1]
+        if opener is NOT_AN_INCLUDE or name.startswith("<"):
+            self.pending = None
+            self.stack.append([name, NOT_AN_INCLUDE])
+            return
+        path = os.path.realpath(os.path.join(self.build, name))
+        if self.pending and self.pending[2] == "include":
+            self.found.setdefault(lookup_key(self.pending[0], *self.pending[3:]), path)
+        self.pending = None
+        self.opened.append((path, opener))
+        self.stack.append([name, opener if inside(path, self.build) else path])
 
 
 class Resolver:
@@ -283,55 +322,36 @@ class Resolver:
             probe = os.path.join(empty, "probe")
             Path(probe).write_text(f"#include {kind}{name}{'>' if kind == '<' else kind}\n")
             quote = ["-iquote", folder] if folder else []
-            command = arguments[:1] + quote + arguments[1:-1] + ["-o", os.devnull, probe]
+            command = arguments[:1] + quote + arguments[1:-1] + [probe]
             done = subprocess.run(command, cwd=self.build, capture_output=True, text=True, errors="replace")
-        # The last file opened at the first level: what the compiler opens of
-        # its own accord (a sanitizer's ignore list) it opens before the probe.
-        found = re.findall(r"^\. (.+)$", done.stderr, re.M)
+        found = [path for path, opener in Walk(done.stdout, self.build).opened if opener is None]
         if not found:
             raise Unjudged(f"the compiler finds no {kind}{name} for the include in {folder}: "
                            f"{done.stderr.strip().splitlines()[:1]}")
-        return os.path.realpath(os.path.join(self.build, found[-1]))
+        return found[0]
 
 
 def opened_files(command, build, tree, resolver):
     """(real path, real path of the file that opened it, or None) for each
     file the command opens, and for each include directive of a file of the
-    tree or the build folder that named a file opened before. A file of the
-    build folder is looked through: what it opens is given the file that
-    opened it as its opener. What the compiler opens of its own accord (a
-    sanitizer's ignore list) is no include, and is left out."""
-    arguments, lines, included = command
-    included = {os.path.realpath(os.path.join(build, path)) for path in included}
+    tree or the build folder that named a file opened before."""
+    arguments, lines = command
     done = subprocess.run(arguments, cwd=build, input=lines, capture_output=True, text=True, errors="replace")
     if done.returncode != 0:
         first = next((line for line in done.stderr.splitlines() if "error" in line), done.stderr.strip())
         raise Unjudged(f"the preprocessor failed on {lines.splitlines()[-1][10:-1]}: {first}")
-    stack, opened, opens_as = [None], [], {}
-    for line in done.stderr.splitlines():
-        nested = re.match(r"^(\.+) (.+)$", line)
-        if nested:
-            depth = min(len(nested.group(1)), len(stack))
-            path = os.path.realpath(os.path.join(build, nested.group(2)))
-            del stack[depth:]
-            if stack[-1] is NOT_AN_INCLUDE or (depth == 1 and path not in included):
-                stack.append(NOT_AN_INCLUDE)
-                continue
-            opened.append((path, stack[-1]))
-            stack.append(stack[-1] if inside(path, str(build)) else path)
-            opens_as.setdefault(path, stack[-1])
-    skipped, found = skipped_directives(done.stdout)
-    for file, directive, kind, name in skipped:
-        path = os.path.realpath(os.path.join(build, file)) if file else None
-        if path not in opens_as or not (inside(path, tree) or inside(path, str(build))):
-            continue  # the command's own lines, a system header, or a file of no include's
+    walk = Walk(done.stdout, build)
+    opened = walk.opened
+    for file, opener, directive, kind, name in walk.skipped:
+        path = os.path.realpath(os.path.join(build, file))
+        if not (inside(path, tree) or inside(path, str(build))):
+            continue  # a system header
         if directive == "include_next":
             raise Unjudged(f"{path} names {name} by #include_next a second time, which the check cannot resolve")
         # The same directive found its file earlier in this command, or the
         # compiler is asked.
-        earlier = found.get(lookup_key(file, kind, name))
-        named = os.path.realpath(os.path.join(build, earlier)) if earlier else resolver.resolved(arguments, path, kind, name)
-        opened.append((named, opens_as[path]))
+        earlier = walk.found.get(lookup_key(file, kind, name))
+        opened.append((earlier or resolver.resolved(arguments, path, kind, name), opener))
     return opened
 
 
