@@ -239,66 +239,49 @@ def lookup_key(file, kind, name):
     return kind, name, os.path.dirname(file) if kind == '"' else None
 
 
-class Walk:
+def walk(output, build):
     """One pass over the preprocessor's output (-E -dI), whose line markers
-    nest every file it enters under the file it was in. For each file
-    entered, in `opened`: its real path and the file it is judged as opened
-    by (None for the command's own lines). A file of the build folder is
-    looked through: what it opens is given the file that opened it as its
-    opener. What the compiler reads of its own accord (<built-in>,
-    <command-line> and what they include) is no include, and is left out.
-
-    A directive followed by no marker that enters a file opened nothing: its
-    file had been opened before and keeps itself from being read twice
-    (#pragma once, an include guard). `skipped` holds those, each with the
-    file it stands in and that file's opener; `found` holds what each
-    directive that did open its file found, by lookup_key."""
-
-    def __init__(self, output, build):
-        self.build, self.opened, self.skipped, self.found = str(build), [], [], {}
-        self.command = None  # the name of the command's own lines: the first marker's
-        self.stack = []  # [the name the markers give it, the opener of what it opens], outermost first
-        self.pending = None  # the last directive, until a marker says whether it opened a file
-        for match in MARKER_OR_DIRECTIVE.finditer(output):
-            if match.group(3) is None:
-                self.marker(re.sub(r"\\(.)", r"\1", match.group(1)), match.group(2).split())
-                continue
-            self.settle()
-            if len(self.stack) > 1 and self.stack[-1][1] is not NOT_AN_INCLUDE:
-                self.pending = (self.stack[-1][0], self.stack[-1][1]) + match.group(3, 4, 5)
-        self.settle()
-
-    def settle(self):
-        """The pending directive opened nothing."""
-        if self.pending:
-            self.skipped.append(self.pending)
-        self.pending = None
-
-    def marker(self, name, flags):
-        if not self.stack:
-            self.command = name
-            self.stack.append([name, None])
+    nest each file it enters under the file it was in. Gives, for each file
+    entered, its real path and the file it is judged as opened by (None for
+    the command's own lines): a file of the build folder is looked through,
+    what it opens given the file that opened it. What the compiler reads of
+    its own accord (<built-in>, <command-line> and what they include) is no
+    include. Gives too each directive that opened nothing, as (its file, that
+    file's opener, the directive, '<' or '"', the name): no marker entering a
+    file follows it, for it names a file opened before that keeps itself from
+    a second reading (#pragma once, an include guard); and, by lookup_key,
+    what each directive that opened its file found."""
+    build, opened, skipped, found = str(build), [], [], {}
+    stack, pending = [], None  # [name, opener of what it opens], outermost first; the last directive
+    for match in MARKER_OR_DIRECTIVE.finditer(output):
+        flags = match.group(2).split() if match.group(2) else []
+        if (match.group(3) or "2" in flags) and pending:
+            skipped.append(pending)  # no file entered after it
+            pending = None
+        if match.group(3):
+            if len(stack) > 1 and stack[-1][1] is not NOT_AN_INCLUDE:
+                pending = tuple(stack[-1]) + match.group(3, 4, 5)
+            continue
+        name = re.sub(r"\\(.)", r"\1", match.group(1))
+        if not stack:
+            command = name  # the first marker names the command's own lines
+            stack.append([name, None])
         elif "1" in flags:
-            self.enter(name)
+            opener, path = stack[-1][1], os.path.realpath(os.path.join(build, name))
+            if opener is NOT_AN_INCLUDE or name.startswith("<"):
+                stack.append([name, NOT_AN_INCLUDE])
+            else:
+                if pending and pending[2] == "include":
+                    found.setdefault(lookup_key(pending[0], *pending[3:]), path)
+                opened.append((path, opener))
+                stack.append([name, opener if inside(path, build) else path])
+            pending = None
         elif "2" in flags:
-            self.settle()
-            del self.stack[max(len(self.stack) - 1, 1):]
-        if len(self.stack) == 1:
-            self.stack[0][1] = None if name == self.command else NOT_AN_INCLUDE
-        self.stack[-1][0] = name
-
-    def enter(self, name):
-        opener = self.stack[-1][1]
-        if opener is NOT_AN_INCLUDE or name.startswith("<"):
-            self.pending = None
-            self.stack.append([name, NOT_AN_INCLUDE])
-            return
-        path = os.path.realpath(os.path.join(self.build, name))
-        if self.pending and self.pending[2] == "include":
-            self.found.setdefault(lookup_key(self.pending[0], *self.pending[3:]), path)
-        self.pending = None
-        self.opened.append((path, opener))
-        self.stack.append([name, opener if inside(path, self.build) else path])
+            del stack[max(len(stack) - 1, 1):]
+        if len(stack) == 1:
+            stack[0][1] = None if name == command else NOT_AN_INCLUDE
+        stack[-1][0] = name
+    return opened, skipped + ([pending] if pending else []), found
 
 
 class Resolver:
@@ -324,7 +307,7 @@ class Resolver:
             quote = ["-iquote", folder] if folder else []
             command = arguments[:1] + quote + arguments[1:-1] + [probe]
             done = subprocess.run(command, cwd=self.build, capture_output=True, text=True, errors="replace")
-        found = [path for path, opener in Walk(done.stdout, self.build).opened if opener is None]
+        found = [path for path, opener in walk(done.stdout, self.build)[0] if opener is None]
         if not found:
             raise Unjudged(f"the compiler finds no {kind}{name} for the include in {folder}: "
                            f"{done.stderr.strip().splitlines()[:1]}")
@@ -340,9 +323,8 @@ def opened_files(command, build, tree, resolver):
     if done.returncode != 0:
         first = next((line for line in done.stderr.splitlines() if "error" in line), done.stderr.strip())
         raise Unjudged(f"the preprocessor failed on {lines.splitlines()[-1][10:-1]}: {first}")
-    walk = Walk(done.stdout, build)
-    opened = walk.opened
-    for file, opener, directive, kind, name in walk.skipped:
+    opened, skipped, found = walk(done.stdout, build)
+    for file, opener, directive, kind, name in skipped:
         path = os.path.realpath(os.path.join(build, file))
         if not (inside(path, tree) or inside(path, str(build))):
             continue  # a system header
@@ -350,7 +332,7 @@ def opened_files(command, build, tree, resolver):
             raise Unjudged(f"{path} names {name} by #include_next a second time, which the check cannot resolve")
         # The same directive found its file earlier in this command, or the
         # compiler is asked.
-        earlier = walk.found.get(lookup_key(file, kind, name))
+        earlier = found.get(lookup_key(file, kind, name))
         opened.append((earlier or resolver.resolved(arguments, path, kind, name), opener))
     return opened
 
