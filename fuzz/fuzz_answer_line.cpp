@@ -5,7 +5,7 @@
 //   - the one-pass scanner, fed the line in pieces of any size, means what the
 //     model says the whole line means;
 //   - parse_number of the trimmed text agrees with the model;
-//   - the answer is one of the three line shapes;
+//   - the answer is an x with six decimals or no solution;
 //   - a finite number's shortest form parses back to the same double.
 #include <cmath>
 #include <cstdint>
@@ -30,15 +30,15 @@ void check(bool condition, const char* what) {
   }
 }
 
-bool is_answer_shape(std::string_view answer) {
-  if (answer == ad::texts::not_a_number_line || answer == ad::texts::no_solution_line) {
-    return true;
+// The answer's text as the answer column shows it: x with six decimals,
+// "inf", or the no-solution text (a number is never not a number).
+bool is_answer_shape(const ad::Answer& answer, std::string_view x) {
+  if (answer.kind == ad::Answer::Kind::no_solution) {
+    return x == ad::texts::no_solution;
   }
-  if (!answer.starts_with(ad::texts::answer_prefix) || !answer.ends_with("\n")) {
+  if (answer.kind != ad::Answer::Kind::x) {
     return false;
   }
-  std::string_view x = answer.substr(ad::texts::answer_prefix.size());
-  x.remove_suffix(1);
   if (x == "inf") {
     return true;
   }
@@ -90,8 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (scanned.kind != ad::ScannedLine::Kind::number) {
     return 0;
   }
-  ad::AnswerText room;
-  check(is_answer_shape(ad::answer_line(scanned.value, room)), "answer has one of the three shapes");
+  const ad::Answer answer = ad::answer_to(scanned);
+  ad::AnswerTextRoom room;
+  check(is_answer_shape(answer, ad::answer_text(answer, ad::DecimalMark::point, room)),
+        "answer has one of the two shapes");
   if (std::isfinite(scanned.value)) {
     const auto back = ad::parse_number(ad::format_shortest(scanned.value));
     check(back.has_value() && ad::fuzzing::same_double(*back, scanned.value), "shortest form reads back");

@@ -166,7 +166,8 @@ TEST(Dialogue, WriteFailureAtEveryWriteIsAFatalStop) {
     const auto stopped_in = [&](const char* file) {
       return ad::testing::is_fatal_stop_report(failed.err, 4711, file, failure);
     };
-    EXPECT_TRUE(stopped_in("src/main/dialogue/dialogue.cpp") || stopped_in("src/main/dialogue/self_test.cpp"))
+    EXPECT_TRUE(stopped_in("src/main/dialogue/console_text.cpp") ||
+                stopped_in("src/main/dialogue/self_test.cpp"))
         << failing << ": " << failed.err;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "fake_streams.h"
 #include "main/dialogue/fatal_stop.h"
+#include "main/dialogue/fatal_stop_guard.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ std::size_t long_description(long /*code*/, std::span<char> room) {
 
 TEST(FatalStopReport, LongerThanItsRoomIsCutAtTheRoom) {
   const ad::IoError error{ad::IoError::Kind::system, 32, long_description};
-  const FatalStop stop(FatalStop::Operation::printing, error, ad::SourceLocation::current());
+  const FatalStop stop(FatalStop::Operation::printing, "stdout", error, ad::SourceLocation::current());
   const std::string location = std::string(stop.where().file()) + ":" + std::to_string(stop.where().line()) +
                                ":" + std::to_string(stop.where().column());
   const std::string whole = "\nthread 'main' (1) stopped at " + location +
@@ -116,7 +117,7 @@ TEST(FatalStopGuard, SendsWhatWasHeldAfterTheReport) {
     const int status = guard.run([&] {
       buffered.print("AD > held");
       if (stream_failure) {
-        ad::raise_fatal_stop(FatalStop(FatalStop::Operation::reading, ad::testing::io_failure(),
+        ad::raise_fatal_stop(FatalStop(FatalStop::Operation::reading, "stdin", ad::testing::io_failure(),
                                        ad::SourceLocation::current()));
       }
       throw std::bad_alloc();

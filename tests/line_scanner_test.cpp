@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -173,6 +174,22 @@ TEST(LineScanner, LeavesTheNextLineAlone) {
   EXPECT_EQ(last.value, 3.0);
   scanner.reset();
   EXPECT_FALSE(scanner.in_line());
+}
+
+// reset() forgets all of a line left unended: half a character, a number
+// begun, a word rejected. What follows is a line of its own.
+TEST(LineScanner, ResetForgetsTheLineLeftUnended) {
+  for (const std::string_view unended : {"\xE3\x80", "12e", "abc", " q", "\xEF\xBB"}) {
+    LineScanner scanner;
+    std::string_view bytes = unended;
+    EXPECT_FALSE(scanner.scan(bytes).has_value());
+    scanner.reset();
+    bytes = "1\n";
+    const std::optional<ScannedLine> line = scanner.scan(bytes);
+    ASSERT_TRUE(line.has_value()) << testing::PrintToString(unended);
+    EXPECT_EQ(line->kind, Kind::number) << testing::PrintToString(unended);
+    EXPECT_EQ(line->value, 1.0) << testing::PrintToString(unended);
+  }
 }
 
 // Feeds `count` copies of `unit` in large pieces, the way a block reader

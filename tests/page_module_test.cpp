@@ -3,6 +3,8 @@
 // output afresh and within its room whatever the input, the answers as a
 // column and as CSV, and the state after a quit word. (One module per
 // process, as one per page's instance.)
+#include "main/page/page_module.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,38 +12,29 @@
 #include <string>
 #include <string_view>
 
+#include "main/page/room_sink.h"
 #include "transcripts.h"
-
-// The calls, declared as the page knows them: by name.
-extern "C" {
-int ad_start(int mark);
-std::size_t ad_input_capacity();
-char* ad_input(std::size_t size);
-std::size_t ad_take(std::size_t size);
-int ad_finish();
-int ad_state();
-std::size_t ad_lines();
-const char* ad_output();
-std::size_t ad_output_size();
-const char* ad_column();
-std::size_t ad_column_size();
-const char* ad_csv();
-std::size_t ad_csv_size();
-std::size_t ad_error_size();
-}
 
 namespace {
 
 using ad::testing::prompt;
 using ad::testing::start_up;
 
-std::string output() { return std::string(ad_output(), ad_output_size()); }
-std::string column() { return std::string(ad_column(), ad_column_size()); }
-std::string csv() { return std::string(ad_csv(), ad_csv_size()); }
+std::string room(int which) { return std::string(ad_room(which), ad_room_size(which)); }
+std::string output() { return room(AD_ROOM_OUTPUT); }
+std::string column() { return room(AD_ROOM_COLUMN); }
+std::string csv() { return room(AD_ROOM_CSV); }
+std::size_t largest_room() {
+  std::size_t largest = 0;
+  for (int which = 0; which < AD_ROOM_COUNT; ++which) {
+    largest = std::max(largest, ad_room_size(which));
+  }
+  return largest;
+}
 
-// Writes `text` where the module gives room for it, and has it taken.
+// Writes `text` into the input room, and has it taken.
 std::size_t hand_over(std::string_view text) {
-  std::copy(text.begin(), text.end(), ad_input(text.size()));
+  std::copy(text.begin(), text.end(), ad_input());
   return ad_take(text.size());
 }
 
@@ -61,43 +54,68 @@ Written hand_over_all(std::string_view text) {
     written.output += output();
     written.column += column();
     written.csv += csv();
-    written.largest = std::max({written.largest, ad_output_size(), ad_column_size(), ad_csv_size()});
+    written.largest = std::max(written.largest, largest_room());
     ++written.calls;
   }
   return written;
 }
 
 TEST(PageModule, ASessionThroughTheCalls) {
-  EXPECT_EQ(ad_start(0), 0);
+  EXPECT_EQ(ad_start(AD_OPENING_START_UP, AD_MARK_KEPT), AD_STATE_AWAITING_INPUT);
   EXPECT_EQ(output(), start_up + prompt);
 
   EXPECT_EQ(hand_over("273740\n30"), 9U);  // "30" is the front of a line that goes on
   EXPECT_EQ(output(), "273740\n  x = 10.000000\n" + prompt + "30");
   EXPECT_EQ(column(), "10.000000\n");
   EXPECT_EQ(csv(), "\"273740\",10.000000\r\n\"30");
-  EXPECT_EQ(ad_state(), 0);
+  EXPECT_EQ(ad_state(), AD_STATE_AWAITING_INPUT);
 
-  EXPECT_EQ(ad_input(ad_input_capacity() + 1), nullptr) << "more than the room";
-  EXPECT_EQ(output(), "") << "each call starts its output afresh";
+  EXPECT_EQ(ad_take(ad_input_capacity() + 1), 0U) << "more than the room: nothing taken";
+  EXPECT_EQ(largest_room(), 0U) << "each call starts its rooms afresh";
+  EXPECT_EQ(ad_lines(), 1U);
 
   EXPECT_EQ(hand_over("0000\n\xE3\x80\x80q\nabc\n"), 14U);
   EXPECT_EQ(output(), "0000\n  x = 11.464527\n" + prompt + "\xE3\x80\x80q\n");
-  EXPECT_EQ(ad_state(), 1);
+  EXPECT_EQ(ad_state(), AD_STATE_ENDED);
   EXPECT_EQ(ad_lines(), 3U);
   EXPECT_EQ(hand_over("169386\n"), 7U);  // after the end: taken, never answered
   EXPECT_EQ(output(), "");
-  EXPECT_EQ(ad_error_size(), 0U);
+  EXPECT_EQ(ad_room_size(AD_ROOM_ERROR), 0U);
 
-  // A new session, for a file: its mark dropped, its last line answered at
-  // the end.
-  EXPECT_EQ(ad_start(1), 0);
+  // A new session, for a file: no opening, its mark dropped, its last line
+  // answered at the end.
+  EXPECT_EQ(ad_start(AD_OPENING_NONE, AD_MARK_DROPPED), AD_STATE_AWAITING_INPUT);
+  EXPECT_EQ(largest_room(), 0U) << "no title, no self-test, no prompt";
   EXPECT_EQ(hand_over("\xEF\xBB\xBF"
                       "300000\r\n2737"),
             15U);
+  EXPECT_EQ(output(), "300000\n  x = 11.464527\n" + prompt + "2737");
   EXPECT_EQ(hand_over("40"), 2U);
-  EXPECT_EQ(ad_finish(), 0);
+  EXPECT_EQ(ad_finish(), AD_STATE_AWAITING_INPUT);
+  EXPECT_EQ(output(), "\n  x = 10.000000\n" + prompt);
   EXPECT_EQ(column(), "10.000000\n");
   EXPECT_EQ(ad_lines(), 2U);
+  EXPECT_EQ(ad_finish(), AD_STATE_AWAITING_INPUT);
+  EXPECT_EQ(largest_room(), 0U) << "a call that writes nothing leaves every room empty";
+  EXPECT_EQ(ad_room(AD_ROOM_COUNT), nullptr);
+  EXPECT_EQ(ad_room_size(-1), 0U);
+}
+
+// A room takes what fits and refuses the rest whole, as a failed write: a
+// full room never drops bytes in silence.
+TEST(PageModule, ARoomRefusesWhatDoesNotFit) {
+  ad::RoomSink<8> sink;
+  ad::IoError error;
+  EXPECT_TRUE(sink.write("12345", error));
+  EXPECT_FALSE(sink.write("6789", error));
+  EXPECT_EQ(error.kind, ad::IoError::Kind::nothing_written);
+  EXPECT_EQ(std::string(sink.data(), sink.size()), "12345");
+  EXPECT_TRUE(sink.write("678", error));
+  EXPECT_EQ(std::string(sink.data(), sink.size()), "12345678");
+  EXPECT_FALSE(sink.write("9", error));
+  sink.clear();
+  EXPECT_TRUE(sink.write("9", error));
+  EXPECT_EQ(sink.size(), 1U);
 }
 
 // Whatever the lines, no call writes more than its room: lines that give
@@ -115,7 +133,7 @@ TEST(PageModule, EveryCallStaysWithinItsRoom) {
       {"quotes", std::string(200, '"'), "无效输入，请输入数字"},
   };
   for (const Case& c : cases) {
-    ad_start(0);
+    ad_start(AD_OPENING_START_UP, AD_MARK_KEPT);
     std::string text;
     const std::size_t count = 3 * ad_input_capacity() / (c.line.size() + 1);
     for (std::size_t i = 0; i < count; ++i) {

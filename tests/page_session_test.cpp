@@ -2,17 +2,20 @@
 // answers: handed the same input in pieces of any size, as a page hands over
 // what is typed, pasted and opened, it writes what the console writes, each
 // line echoed after its prompt, and the answers as a column and as CSV.
-#include "main/dialogue/page_session.h"
+#include "main/page/page_session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fake_streams.h"
+#include "main/dialogue/answer_column.h"
+#include "main/dialogue/answer_csv.h"
 #include "transcripts.h"
 
 namespace {
@@ -25,9 +28,9 @@ using Mark = PageSession::ByteOrderMark;
 
 // A session and everything it wrote.
 struct Session {
-  explicit Session(Mark mark = Mark::kept)
-      : session(ad::StandardOutput{out}, ad::StandardError{err}, ad::AnswerSinks{column, csv}, mark) {
-    session.start();
+  explicit Session(Mark mark = Mark::kept, PageSession::Opening opening = PageSession::Opening::start_up)
+      : session(ad::StandardOutput{out}, ad::StandardError{err}, writers, mark) {
+    session.start(opening);
   }
   // Hands `input` over in pieces of `piece` bytes, each handed over until
   // the session has taken all of it, as the page does.
@@ -41,6 +44,9 @@ struct Session {
     }
   }
   RecordingSink out, err, column, csv;
+  ad::AnswerColumn column_writer{column, "answer column", ad::DecimalMark::point};
+  ad::AnswerCsv csv_writer{csv, "CSV", ad::DecimalMark::point};
+  std::array<ad::AnswerWriter*, 2> writers{&column_writer, &csv_writer};
   PageSession session;
 };
 
@@ -141,6 +147,16 @@ TEST(PageSession, TheTableOfEachKindOfAnswer) {
       "\"300000\",11.464527\r\n\"12abc\",无效输入，请输入数字\r\n\"600000\",无解，该 AD 值超出曲线范围\r\n"
       "\"-inf\",inf\r\n\"\"\"1,5\"\"\",无效输入，请输入数字\r\n\"\",无效输入，请输入数字\r\n");
   EXPECT_EQ(run.session.lines_answered(), 6U);
+}
+
+// A run of its own (a paste's, a file's) has no opening: its output is its
+// lines' echoes and answers, each followed by the next prompt.
+TEST(PageSession, ARunWithNoOpening) {
+  Session run(Mark::kept, PageSession::Opening::none);
+  EXPECT_EQ(run.out.text, "");
+  run.hand_over("273740\n12abc\n", 100);
+  EXPECT_EQ(run.out.text, "273740\n  x = 10.000000\n" + prompt + "12abc\n  无效输入，请输入数字\n" + prompt);
+  EXPECT_EQ(run.column.text, "10.000000\n无效输入，请输入数字\n");
 }
 
 TEST(PageSession, QuitWordEndsItWithARowAndTheRestIsDropped) {
@@ -267,15 +283,17 @@ TEST(PageSession, FailedOutputStopsItWithOneReport) {
   EXPECT_EQ(run.column.text, "");
 }
 
-// The table's sinks fail as standard output does.
-TEST(PageSession, FailedTableStopsItWithTheReport) {
+// The answers' sinks fail as standard output does, and the report names the
+// one that failed.
+TEST(PageSession, FailedAnswersStopItWithTheReport) {
   for (const bool csv : {false, true}) {
     Session run;
     (csv ? run.csv : run.column).fail_from = 0;
     run.hand_over("273740\n300000\n", 100);
     EXPECT_EQ(run.session.state(), PageSession::State::stopped);
-    EXPECT_TRUE(ad::testing::is_fatal_stop_report(run.err.text, 0, "src/main/dialogue/*.cpp",
-                                                  "failed printing to stdout: Broken pipe (os error 32)"))
+    const std::string failure =
+        std::string("failed printing to ") + (csv ? "CSV" : "answer column") + ": Broken pipe (os error 32)";
+    EXPECT_TRUE(ad::testing::is_fatal_stop_report(run.err.text, 0, "src/main/dialogue/*.cpp", failure))
         << run.err.text;
     EXPECT_TRUE(run.out.text.starts_with(start_up + prompt + "273740")) << csv;
     EXPECT_EQ(run.out.text.find("300000"), std::string::npos) << "answered after the failure: " << csv;

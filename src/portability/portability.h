@@ -31,6 +31,14 @@
 #define AD_EXCEPTIONS 0
 #endif
 
+// AD_WASM_EXPORT(name) before a function's declaration exports it from a
+// WebAssembly module under `name` (a string); elsewhere it is nothing.
+#if defined(__wasm__)
+#define AD_WASM_EXPORT(name) __attribute__((export_name(name)))
+#else
+#define AD_WASM_EXPORT(name)
+#endif
+
 namespace ad::portability {
 
 // The full product of two 64-bit integers.

@@ -2,23 +2,42 @@
 
 #include <algorithm>
 #include <optional>
-#include <span>
 
 #include "inverse/solver.h"
+#include "main/dialogue/texts.h"
 
 namespace ad {
 
-std::string_view answer_line(double ad, AnswerText& room) {
-  const std::optional<double> x = solve_x(ad);
-  if (!x) {
-    return texts::no_solution_line;
+Answer answer_to(const ScannedLine& line) {
+  switch (line.kind) {
+    case ScannedLine::Kind::quit:
+      return {Answer::Kind::quit};
+    case ScannedLine::Kind::not_a_number:
+      return {Answer::Kind::not_a_number};
+    case ScannedLine::Kind::number:
+      break;
   }
-  std::copy(texts::answer_prefix.begin(), texts::answer_prefix.end(), room.data());
-  const std::string_view number =
-      write_fixed(*x, 6, std::span<char>(room).subspan(texts::answer_prefix.size(), fixed_text_room(6)));
-  const std::size_t size = texts::answer_prefix.size() + number.size();
-  room[size] = '\n';  // AnswerText keeps room for it after the number
-  return std::string_view(room.data(), size + 1);
+  const std::optional<double> x = solve_x(line.value);
+  return x ? Answer{Answer::Kind::x, *x} : Answer{Answer::Kind::no_solution};
+}
+
+std::string_view answer_text(const Answer& answer, DecimalMark mark, AnswerTextRoom& room) {
+  switch (answer.kind) {
+    case Answer::Kind::quit:
+      return {};
+    case Answer::Kind::not_a_number:
+      return texts::not_a_number;
+    case Answer::Kind::no_solution:
+      return texts::no_solution;
+    case Answer::Kind::x:
+      break;
+  }
+  const std::string_view number = write_fixed(answer.x, 6, room);
+  if (mark == DecimalMark::comma) {
+    const std::span<char> digits(room.data() + (number.data() - room.data()), number.size());
+    std::replace(digits.begin(), digits.end(), '.', ',');
+  }
+  return number;
 }
 
 }  // namespace ad

@@ -1,41 +1,27 @@
 #include "main/dialogue/dialogue.h"
 
+#include <array>
+
+#include "main/dialogue/console_text.h"
 #include "main/dialogue/fatal_stop.h"
-#include "main/dialogue/self_test.h"
+#include "main/dialogue/fatal_stop_guard.h"
+#include "main/dialogue/line_buffered_output.h"
 #include "main/dialogue/texts.h"
 
 namespace ad {
 
-void Dialogue::start() {
-  out_.print(texts::title_line);
-  out_.print(texts::rule_line);
-  print_self_test(out_);
-  out_.print("\n");
-  out_.print(texts::rule_line);
-  out_.print(texts::loop_header_line);
-  prompt();
-}
-
-bool Dialogue::answer(const ScannedLine& line) {
-  switch (line.kind) {
-    case ScannedLine::Kind::quit:
-      last_answer_ = {};
-      return false;
-    case ScannedLine::Kind::not_a_number:
-      last_answer_ = texts::not_a_number_line;
-      break;
-    case ScannedLine::Kind::number:
-      last_answer_ = answer_line(line.value, answer_room_);
-      break;
+void Dialogue::given(std::string_view piece) {
+  for (AnswerWriter* writer : writers_) {
+    writer->given(piece);
   }
-  out_.print(last_answer_);
-  prompt();
-  return true;
 }
 
-void Dialogue::prompt() {
-  out_.print(texts::prompt);
-  out_.flush();
+Answer Dialogue::answer(const ScannedLine& line) {
+  const Answer answer = answer_to(line);
+  for (AnswerWriter* writer : writers_) {
+    writer->answered(answer);
+  }
+  return answer;
 }
 
 namespace {
@@ -44,18 +30,22 @@ namespace {
 LineReader::Result read_line_or_stop(LineReader& input, SourceLocation where = SourceLocation::current()) {
   LineReader::Result result = input.read_line();
   if (result.status == LineReader::Status::failed) {
-    raise_fatal_stop(FatalStop(FatalStop::Operation::reading, input.error(), where));
+    raise_fatal_stop(
+        FatalStop(FatalStop::Operation::reading, texts::standard_input_name, input.error(), where));
   }
   return result;
 }
 
-// The console's loop: each line of standard input, as it is read, handed to
-// the dialogue, until a quit word or the end of input.
-void run_console(LineReader& input, Dialogue& dialogue) {
-  dialogue.start();
+// The console's loop: each line of standard input, as it is read, answered
+// in the console's text, until a quit word or the end of input.
+void run_console(LineReader& input, ConsoleText& console) {
+  const std::array<AnswerWriter*, 1> writers = {&console};
+  Dialogue dialogue(writers);
+  console.start();
   for (;;) {
     const LineReader::Result result = read_line_or_stop(input);
-    if (result.status == LineReader::Status::end_of_input || !dialogue.answer(result.line)) {
+    if (result.status == LineReader::Status::end_of_input ||
+        dialogue.answer(result.line).kind == Answer::Kind::quit) {
       return;
     }
   }
@@ -66,8 +56,8 @@ void run_console(LineReader& input, Dialogue& dialogue) {
 int run_dialogue(LineReader& input, StandardOutput output, StandardError error, std::uint64_t thread_id) {
   LineBufferedOutput out(output.sink);
   FatalStopGuard guard(out, error.sink, thread_id);
-  Dialogue dialogue(out);
-  const int status = guard.run([&] { run_console(input, dialogue); });
+  ConsoleText console(out, ConsoleText::Echo::none);
+  const int status = guard.run([&] { run_console(input, console); });
   out.flush_ignoring_errors();
   return status;
 }

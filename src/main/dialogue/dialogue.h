@@ -1,18 +1,20 @@
-// The whole dialogue with the user: title, self-test, loop header, and the
-// prompt loop that answers each line, written against the stream interface.
+// The dialogue with the user: each input line's answer, as a value, handed
+// to the writers that turn it into bytes (answer_writer.h): the console's
+// text (console_text.h), and on a page the answer column and the CSV too.
 //
 // The dialogue itself never waits for input: it is handed each line as it
-// comes (Dialogue::answer). The console's loop (run_dialogue) reads lines
-// from standard input and hands them over one by one; a page hands over the
-// lines of what the user typed or pasted, as they arrive. Both drive the
-// same code, and so write the same bytes.
+// comes. The console's loop (run_dialogue) reads lines from standard input
+// and hands them over one by one; a page (src/main/page) hands over the
+// lines of what the user typed, pasted or opened, in pieces, as they arrive.
+// Both drive the same code, and so write the same bytes.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "main/dialogue/answer.h"
-#include "main/dialogue/line_buffered_output.h"
+#include "main/dialogue/answer_writer.h"
 #include "main/lines/line_reader.h"
 #include "main/lines/line_scanner.h"
 #include "main/streams/streams.h"
@@ -31,23 +33,16 @@ struct StandardError {
 
 class Dialogue {
  public:
-  explicit Dialogue(LineBufferedOutput& out) : out_(out) {}
-  // Prints the title, the self-test, the loop header and the first prompt,
-  // which is flushed: the dialogue then waits for a line.
-  void start();
-  // Answers one input line and prompts again (flushed); returns false for
-  // a quit word, which ends the dialogue with nothing printed.
-  bool answer(const ScannedLine& line);
-  // The answer line that the last call of answer printed (empty before the
-  // first, and after a quit word); valid until the next call.
-  std::string_view last_answer() const { return last_answer_; }
+  // The writers, in the order they write; they outlive the dialogue.
+  explicit Dialogue(std::span<AnswerWriter* const> writers) : writers_(writers) {}
+  // More of the current line as given, without its line end.
+  void given(std::string_view piece);
+  // Answers the line that has ended, hands the answer to every writer and
+  // returns it.
+  Answer answer(const ScannedLine& line);
 
  private:
-  void prompt();
-
-  LineBufferedOutput& out_;
-  AnswerText answer_room_;
-  std::string_view last_answer_;
+  std::span<AnswerWriter* const> writers_;
 };
 
 // Runs the console program on the given streams and returns its exit

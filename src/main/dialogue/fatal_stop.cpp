@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "main/dialogue/fatal_stop_guard.h"
 #include "main/dialogue/texts.h"
 
 namespace ad {
@@ -74,12 +75,16 @@ void report_fatal_stop(const FatalStop& stop, std::uint64_t thread_id, ByteSink&
   start_report(report, thread_id, stop.where());
   if (stop.operation() == FatalStop::Operation::flushing) {
     report.add(texts::failed_flushing);
+    report.add(stop.stream());
+    report.add(texts::failed_flushing_code);
     report.add_number(stop.error().code);
     report.add(texts::failed_flushing_category);
     report.add_description(stop.error());
   } else {
     report.add(stop.operation() == FatalStop::Operation::printing ? texts::failed_printing
                                                                   : texts::failed_reading);
+    report.add(stop.stream());
+    report.add(texts::failed_stream_end);
     report.add_description(stop.error());
     report.add(texts::os_error_code);
     report.add_number(stop.error().code);
@@ -88,16 +93,11 @@ void report_fatal_stop(const FatalStop& stop, std::uint64_t thread_id, ByteSink&
   report.write_line_to(error);
 }
 
-void report_unexpected_failure(const char* what, SourceLocation where, std::uint64_t thread_id,
-                               ByteSink& error) noexcept {
-  ReportText report;
-  start_report(report, thread_id, where);
-  report.add(texts::unexpected_failure);
-  if (what != nullptr) {
-    report.add(texts::unexpected_failure_detail);
-    report.add(what);
+void write_or_stop(ByteSink& sink, std::string_view stream, std::string_view bytes, SourceLocation where) {
+  IoError error;
+  if (!bytes.empty() && !sink.write(bytes, error)) {
+    raise_fatal_stop(FatalStop(FatalStop::Operation::printing, stream, error, where));
   }
-  report.write_line_to(error);
 }
 
 int FatalStopGuard::stopped(const FatalStop& stop) noexcept {
@@ -107,17 +107,19 @@ int FatalStopGuard::stopped(const FatalStop& stop) noexcept {
 }
 
 int FatalStopGuard::failed(const char* what, SourceLocation where) noexcept {
-  report_unexpected_failure(what, where, thread_id_, error_);
+  ReportText report;
+  start_report(report, thread_id_, where);
+  report.add(texts::unexpected_failure);
+  if (what != nullptr) {
+    report.add(texts::unexpected_failure_detail);
+    report.add(what);
+  }
+  report.write_line_to(error_);
   out_.flush_ignoring_errors();
   return fatal_stop_status;
 }
 
 #if AD_EXCEPTIONS
-
-FatalStopGuard::FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::uint64_t thread_id) noexcept
-    : out_(out), error_(error), thread_id_(thread_id) {}
-
-FatalStopGuard::~FatalStopGuard() = default;
 
 void raise_fatal_stop(const FatalStop& stop) { throw stop; }
 
@@ -125,14 +127,35 @@ void raise_fatal_stop(const FatalStop& stop) { throw stop; }
 
 namespace {
 
-// The guard that a fatal stop is reported to: the one in force.
+// The guard that a failure is reported to: the one whose run() runs.
 FatalStopGuard* guard_in_force = nullptr;
 bool reporting = false;
+
+}  // namespace
+
+FatalStopGuard::InForce::InForce(FatalStopGuard& guard, SourceLocation running) noexcept
+    : outer_(guard_in_force), outer_running_(guard.running_) {
+  guard.running_ = running;
+  guard_in_force = &guard;
+  std::set_new_handler(out_of_memory);
+  std::set_terminate(terminated);
+  set_library_failure_handler(end_with_report);
+}
+
+FatalStopGuard::InForce::~InForce() {
+  guard_in_force->running_ = outer_running_;
+  guard_in_force = outer_;
+  if (outer_ == nullptr) {
+    set_library_failure_handler(nullptr);
+    std::set_terminate(nullptr);
+    std::set_new_handler(nullptr);
+  }
+}
 
 // The guard to write the report to. Writing a report allocates nothing, so
 // nothing in it should fail; should anything fail all the same while it is
 // written, the program ends at once: one report, never a second.
-FatalStopGuard& reporter() {
+FatalStopGuard& FatalStopGuard::reporter() {
   if (reporting) {
     std::_Exit(fatal_stop_status);
   }
@@ -147,35 +170,18 @@ FatalStopGuard& reporter() {
 // located at the step the guard in force runs, and ends the program. It is
 // the C++ library's handler for a failure it would have thrown (a bad
 // optional access, say) as it is.
-[[noreturn]] void end_with_report(const char* what) {
+void FatalStopGuard::end_with_report(const char* what) {
   FatalStopGuard& guard = reporter();
-  std::_Exit(guard.failed(what, guard.running()));
+  std::_Exit(guard.failed(what, guard.running_));
 }
 
 // The C++ library's new handler: memory has run out.
-void out_of_memory() { end_with_report(texts::out_of_memory.data()); }
+void FatalStopGuard::out_of_memory() { end_with_report(texts::out_of_memory.data()); }
 
 // std::terminate's handler: a fault in this code (internal_fault).
-void terminated() { end_with_report(nullptr); }
+void FatalStopGuard::terminated() { end_with_report(nullptr); }
 
-}  // namespace
-
-FatalStopGuard::FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::uint64_t thread_id) noexcept
-    : out_(out), error_(error), thread_id_(thread_id) {
-  guard_in_force = this;
-  std::set_new_handler(out_of_memory);
-  std::set_terminate(terminated);
-  set_library_failure_handler(end_with_report);
-}
-
-FatalStopGuard::~FatalStopGuard() {
-  set_library_failure_handler(nullptr);
-  std::set_terminate(nullptr);
-  std::set_new_handler(nullptr);
-  guard_in_force = nullptr;
-}
-
-void raise_fatal_stop(const FatalStop& stop) { std::_Exit(reporter().stopped(stop)); }
+void raise_fatal_stop(const FatalStop& stop) { std::_Exit(FatalStopGuard::reporter().stopped(stop)); }
 
 #endif
 

@@ -1,15 +1,16 @@
 #include "main/dialogue/line_buffered_output.h"
 
 #include "main/dialogue/fatal_stop.h"
+#include "main/dialogue/texts.h"
 
 namespace ad {
 
 void LineBufferedOutput::stop_printing(SourceLocation where) const {
-  raise_fatal_stop(FatalStop(FatalStop::Operation::printing, error_, where));
+  raise_fatal_stop(FatalStop(FatalStop::Operation::printing, texts::standard_output_name, error_, where));
 }
 
 void LineBufferedOutput::stop_flushing(SourceLocation where) const {
-  raise_fatal_stop(FatalStop(FatalStop::Operation::flushing, error_, where));
+  raise_fatal_stop(FatalStop(FatalStop::Operation::flushing, texts::standard_output_name, error_, where));
 }
 
 // Everything up to the last line feed goes out in one write; the rest is held.

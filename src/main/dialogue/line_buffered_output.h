@@ -2,9 +2,9 @@
 // then everything up to the last line feed goes out in one write; the rest
 // waits for the next line feed or an explicit flush.
 //
-// A failed write is a fatal stop (raise_fatal_stop, fatal_stop.h), with the
-// source location of the print or flush that failed. Bytes whose write failed are
-// dropped, never sent twice.
+// A failed write is a fatal stop of standard output (raise_fatal_stop,
+// fatal_stop.h), with the source location of the print or flush that failed.
+// Bytes whose write failed are dropped, never sent twice.
 #pragma once
 
 #include <string>

@@ -20,11 +20,14 @@ inline constexpr std::string_view computed_ad_label = "  计算 AD = ";
 inline constexpr std::string_view solved_x_label = "  反解 x = ";
 inline constexpr std::string_view error_label = "  误差 = ";
 
-// The prompt loop.
+// The prompt loop. An answer line is the indent, the answer ("x = " and the
+// number, or one of the two texts) and a line feed; the answer column and
+// the CSV hold the answer's text without the indent or the "x = ".
 inline constexpr std::string_view prompt = "AD > ";
-inline constexpr std::string_view answer_prefix = "  x = ";
-inline constexpr std::string_view not_a_number_line = "  无效输入，请输入数字\n";
-inline constexpr std::string_view no_solution_line = "  无解，该 AD 值超出曲线范围\n";
+inline constexpr std::string_view answer_indent = "  ";
+inline constexpr std::string_view x_label = "x = ";
+inline constexpr std::string_view not_a_number = "无效输入，请输入数字";
+inline constexpr std::string_view no_solution = "无解，该 AD 值超出曲线范围";
 
 // The report of a fatal stop, on standard error:
 //
@@ -34,12 +37,20 @@ inline constexpr std::string_view no_solution_line = "  无解，该 AD 值超�
 inline constexpr std::string_view report_thread = "\nthread 'main' (";
 inline constexpr std::string_view report_stopped_at = ") stopped at ";
 inline constexpr std::string_view report_location_end = ":\n";
-inline constexpr std::string_view failed_printing = "failed printing to stdout: ";
-inline constexpr std::string_view failed_reading = "failed reading from stdin: ";
+// "failed printing to " and the stream's name ("stdout", or the page's
+// "answer column" or "CSV"), then ": " and the description.
+inline constexpr std::string_view failed_printing = "failed printing to ";
+inline constexpr std::string_view failed_reading = "failed reading from ";
+inline constexpr std::string_view failed_stream_end = ": ";
+inline constexpr std::string_view standard_output_name = "stdout";
+inline constexpr std::string_view standard_input_name = "stdin";
+inline constexpr std::string_view answer_column_name = "answer column";
+inline constexpr std::string_view csv_name = "CSV";
 inline constexpr std::string_view os_error_code = " (os error ";
 inline constexpr std::string_view os_error_end = ")";
 // "flushing stdout returned an error: code 32, category system: Broken pipe"
-inline constexpr std::string_view failed_flushing = "flushing stdout returned an error: code ";
+inline constexpr std::string_view failed_flushing = "flushing ";
+inline constexpr std::string_view failed_flushing_code = " returned an error: code ";
 inline constexpr std::string_view failed_flushing_category = ", category system: ";
 // "unexpected failure: std::bad_alloc"
 inline constexpr std::string_view unexpected_failure = "unexpected failure";

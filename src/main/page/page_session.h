@@ -2,46 +2,50 @@
 // the page hands over what the user typed, pasted or opened as it comes, in
 // pieces of any size, and gets back what the console would have written,
 // each line echoed after its prompt as a terminal shows it (without the CR
-// of a CR LF line), and the answers as a table (answer_table.h).
+// of a CR LF line), and whatever else the writers it was given make of the
+// answers (the answer column, the CSV).
 //
 // Only bounded state lives between pieces: a line of any length is answered
 // in constant memory, its echo sent on as it comes.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
+#include <vector>
 
-#include "main/dialogue/answer_table.h"
+#include "main/dialogue/answer_writer.h"
+#include "main/dialogue/console_text.h"
 #include "main/dialogue/dialogue.h"
-#include "main/dialogue/fatal_stop.h"
+#include "main/dialogue/fatal_stop_guard.h"
 #include "main/dialogue/line_buffered_output.h"
 #include "main/lines/line_scanner.h"
-#include "main/streams/streams.h"
+#include "portability/portability.h"
 
 namespace ad {
-
-// Where the answers go as a table: the answer column, and CSV.
-struct AnswerSinks {
-  ByteSink& column;
-  ByteSink& csv;
-};
 
 class PageSession {
  public:
   enum class State : unsigned char {
-    awaiting_input,  // a prompt has been written
+    awaiting_input,  // a line may come
     ended,           // a quit word ended the dialogue
     stopped,         // a fatal stop ended it; its report is on error
   };
   // A file's first bytes may be a byte-order mark, which is dropped (as the
   // README's recipe drops it) when the session is told to.
   enum class ByteOrderMark : unsigned char { kept, dropped };
+  // What the session begins with: the console's opening (title, self-test,
+  // loop header, first prompt), or nothing, for a run of lines shown on
+  // their own.
+  enum class Opening : unsigned char { start_up, none };
 
-  // A browser has no thread ids: a report names thread 0.
-  PageSession(StandardOutput output, StandardError error, AnswerSinks answers,
+  // The console's text goes to output; `answers` are the other writers, in
+  // the order they write, and outlive the session. A browser has no thread
+  // ids: a report names thread 0.
+  PageSession(StandardOutput output, StandardError error, std::span<AnswerWriter* const> answers,
               ByteOrderMark mark = ByteOrderMark::kept);
-  // Writes the title, the self-test, the loop header and the first prompt.
-  State start();
+  // Writes the opening.
+  State start(Opening opening = Opening::start_up);
   // Takes bytes from the front of `input`: a line, up to and including its
   // line feed, which is echoed and answered; or, where no line feed comes,
   // all of `input`, echoed, as the front of a line that goes on in the next
@@ -53,23 +57,24 @@ class PageSession {
   State finish();
   State state() const { return state_; }
   // Lines answered, a quit word's included.
-  std::size_t lines_answered() const { return table_.rows(); }
+  std::size_t lines_answered() const { return lines_; }
 
  private:
   std::size_t take_line(std::string_view input);
   std::string_view skip_byte_order_mark(std::string_view input);
   void take_held_mark();
-  void echo(std::string_view piece, bool ends_line);
-  void show(std::string_view text);
+  void give(std::string_view piece, bool ends_line);
   void answer(const ScannedLine& line);
   void run(auto step, SourceLocation where = SourceLocation::current());
 
   LineBufferedOutput out_;
   FatalStopGuard guard_;
+  ConsoleText console_;
+  std::vector<AnswerWriter*> writers_;  // the console's text, then the answers'
   Dialogue dialogue_;
   LineScanner scanner_;
-  AnswerTable table_;
   State state_ = State::awaiting_input;
+  std::size_t lines_ = 0;
   std::size_t mark_matched_;  // bytes of a byte-order mark seen; its size when there is none to look for
   bool held_cr_ = false;      // a piece ended in a CR, which a line feed may follow
 };

@@ -1,19 +1,28 @@
-#include "main/dialogue/page_session.h"
+#include "main/page/page_session.h"
 
 #include <optional>
+#include <vector>
 
 namespace ad {
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
+std::vector<AnswerWriter*> make_writers(ConsoleText& console, std::span<AnswerWriter* const> answers) {
+  std::vector<AnswerWriter*> writers{&console};
+  writers.insert(writers.end(), answers.begin(), answers.end());
+  return writers;
+}
+
 }  // namespace
 
-PageSession::PageSession(StandardOutput output, StandardError error, AnswerSinks answers, ByteOrderMark mark)
+PageSession::PageSession(StandardOutput output, StandardError error, std::span<AnswerWriter* const> answers,
+                         ByteOrderMark mark)
     : out_(output.sink),
       guard_(out_, error.sink, 0),
-      dialogue_(out_),
-      table_(answers.column, answers.csv),
+      console_(out_, ConsoleText::Echo::lines),
+      writers_(make_writers(console_, answers)),
+      dialogue_(writers_),
       mark_matched_(mark == ByteOrderMark::dropped ? 0 : byte_order_mark.size()) {}
 
 // Runs a step of the dialogue; a failure in it stops the session, reported
@@ -24,8 +33,10 @@ void PageSession::run(auto step, SourceLocation where) {
   }
 }
 
-PageSession::State PageSession::start() {
-  run([&] { dialogue_.start(); });
+PageSession::State PageSession::start(Opening opening) {
+  if (opening == Opening::start_up) {
+    run([&] { console_.start(); });
+  }
   return state_;
 }
 
@@ -45,7 +56,6 @@ PageSession::State PageSession::finish() {
     take_held_mark();
     held_cr_ = false;  // a CR that ends the input ends the line, as a CR LF's does
     if (scanner_.in_line()) {
-      out_.print("\n");
       const ScannedLine line = scanner_.meaning();
       scanner_.reset();
       answer(line);
@@ -58,7 +68,7 @@ std::size_t PageSession::take_line(std::string_view input) {
   std::string_view rest = skip_byte_order_mark(input);
   const std::string_view piece = rest;
   const std::optional<ScannedLine> line = scanner_.scan(rest);
-  echo(piece.substr(0, piece.size() - rest.size()), line.has_value());
+  give(piece.substr(0, piece.size() - rest.size()), line.has_value());
   if (line) {
     answer(*line);
   }
@@ -89,44 +99,37 @@ void PageSession::take_held_mark() {
   }
   std::string_view scanned = held;
   scanner_.scan(scanned);
-  echo(held, false);
+  give(held, false);
 }
 
-// The echo of a piece of a line, and the value's bytes in the table: a CR
-// just before the line feed is left out, as a terminal shows a CR LF line.
-// A piece that does not end its line is sent on at once, never held whole.
-void PageSession::echo(std::string_view piece, bool ends_line) {
+// A piece of a line, as given, to every writer: a CR just before the line
+// feed is left out, as a terminal shows a CR LF line. A piece that does not
+// end its line is sent on at once, never held whole.
+void PageSession::give(std::string_view piece, bool ends_line) {
   if (ends_line) {
     piece.remove_suffix(1);  // the line feed
   }
   if (held_cr_) {
     held_cr_ = false;
     if (!(ends_line && piece.empty())) {
-      show("\r");
+      dialogue_.given("\r");
     }
   }
   if (piece.ends_with('\r')) {
     piece.remove_suffix(1);
     held_cr_ = !ends_line;
   }
-  show(piece);
-  if (ends_line) {
-    out_.print("\n");
-  } else {
+  dialogue_.given(piece);
+  if (!ends_line) {
     out_.flush();
   }
 }
 
-void PageSession::show(std::string_view text) {
-  out_.print(text);
-  table_.add_value(text);
-}
-
 // A quit word gets a row too, with no answer: every line has its row.
 void PageSession::answer(const ScannedLine& line) {
-  const bool goes_on = dialogue_.answer(line);
-  table_.end_row(dialogue_.last_answer());
-  if (!goes_on) {
+  const Answer answer = dialogue_.answer(line);
+  ++lines_;
+  if (answer.kind == Answer::Kind::quit) {
     state_ = State::ended;
   }
 }
