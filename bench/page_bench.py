@@ -63,8 +63,8 @@ setTimeout(() => {
   data.setData("text/plain", text);
   const started = performance.now();
   line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, cancelable: true}));
-  const done = () => typeof adInverse === "undefined" ||
-    (adInverse.session.pending === 0 && !document.getElementById("copy").disabled);
+  const done = () => typeof adHook === "undefined" ||
+    (!adHook.busy && !document.getElementById("copy").disabled);
   const poll = () => {
     if (!done()) { setTimeout(poll, 5); return; }
     const answered = performance.now() - started;
@@ -85,7 +85,7 @@ window.addEventListener("keydown", event => {
   }
 });
 window.addEventListener("keydown", event => {
-  if (event.key === "Enter" && window.adBusyAtKey === null) window.adBusyAtKey = adInverse.session.pending > 0;
+  if (event.key === "Enter" && window.adBusyAtKey === null) window.adBusyAtKey = adHook.busy;
 }, {capture: true});
 """
 
@@ -101,14 +101,14 @@ KEY_DURING = """
 const due = performance.now() + 300;
 setTimeout(() => {
   const line = document.getElementById("line");
-  const busy = adInverse.session.pending > 0;
+  const busy = adHook.busy;
   line.value = "300000";
   line.dispatchEvent(new KeyboardEvent("keydown", {key: "Enter", bubbles: true, cancelable: true}));
   window.adTypedDuring = [busy, performance.now() - due];
 }, 300);
 """
 
-DONE = "return typeof adInverse !== 'undefined' && adInverse.session.pending === 0"
+DONE = "return typeof adHook !== 'undefined' && !adHook.busy"
 
 
 def summary(values, unit="ms"):
@@ -176,9 +176,27 @@ def typed_during(browser, wait_for_work):
     return during + [trip_during], after + [trip_after]
 
 
+# The page's hook (adInverse: busy, answered, memory, runMemory) as adHook,
+# on the page of this tree and on one from before it had that hook (whose
+# adInverse.session was the session itself), so that both are measured alike.
+HOOK = """
+if (typeof adInverse !== "undefined" && "session" in adInverse) {
+  window.adHook = {
+    get busy() { const s = adInverse.session; return s === null || s.pending > 0; },
+    get answered() { const s = adInverse.session; return s ? (s.last ?? s.typed).lines : 0; },
+    get memory() { return adInverse.session.program.memory; },
+    get runMemory() { return adInverse.session.batchMemory; },
+  };
+} else {
+  window.adHook = window.adInverse;
+}
+"""
+
+
 def open_page(browser, page):
     browser.driver.navigate("about:blank")
     browser.open(page)
+    browser.script(HOOK)
 
 
 def paste_1m(browser, page, runs):
@@ -211,7 +229,7 @@ def paste_1m(browser, page, runs):
     print("  a line typed after it, key to answer and WebDriver's round trip (ms): " +
           ", ".join("%.1f" % t for t in typed_after))
     print("  module memory: typed lines %.2f MiB; the paste's dialogue %.2f MiB" % (
-        browser.module_memory() / 1048576, browser.script("return adInverse.session.batchMemory") / 1048576))
+        browser.script("return adHook.memory.buffer.byteLength") / 1048576, browser.script("return adHook.runMemory") / 1048576))
 
 
 PASTE = """
@@ -258,12 +276,12 @@ def file_10m(browser, page):
         browser.open_file(path)
         during, after = typed_during(browser, lambda: browser.wait_for(DONE, "the file", timeout=600))
         elapsed = time.monotonic() - started
-    lines = browser.script("return adInverse.session.last.lines")
+    lines = browser.script("return adHook.answered")
     steps = browser.script("return window.adProgress.size")
     print("  a file of 10,000,000 lines (%d answered): %.1f s, the progress shown %d times" % (lines, elapsed, steps))
     print("  a line typed during the file, key to answer and WebDriver's round trip (ms): " +
           ", ".join("%.1f" % t for t in during) + "; after it: " + ", ".join("%.1f" % t for t in after))
-    print("  module memory: the file's dialogue %.2f MiB" % (browser.script("return adInverse.session.batchMemory") / 1048576))
+    print("  module memory: the file's dialogue %.2f MiB" % (browser.script("return adHook.runMemory") / 1048576))
 
 
 def odd_files(browser, page):
@@ -281,8 +299,8 @@ def odd_files(browser, page):
             time.sleep(0.2)
             browser.wait_for(DONE, name, timeout=600)
             elapsed = time.monotonic() - started
-            lines = browser.script("return adInverse.session.last.lines")
-            memory = browser.script("return adInverse.session.batchMemory") / 1048576
+            lines = browser.script("return adHook.answered")
+            memory = browser.script("return adHook.runMemory") / 1048576
             print("  a file of %s: %d lines answered in %.1f s; the file's dialogue %.2f MiB; renderer %.0f MiB" % (
                 name, lines, elapsed, memory, renderer_mib()))
 

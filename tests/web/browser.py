@@ -132,7 +132,7 @@ class Browser:
 
     def wait_until_answered(self):
         """Every paste and file handed over has been answered."""
-        self.wait_for("const s = adInverse.session; return s !== null && s.pending === 0", "a paste or file was not answered")
+        self.wait_for("return !adInverse.busy", "a paste or file was not answered")
 
     def type_text(self, text):
         self.driver.send_keys("line", text)
@@ -202,7 +202,7 @@ class Browser:
         return self.script("return document.getElementById('report').textContent")
 
     def module_memory(self):
-        return self.script("return adInverse.session.program.memory.buffer.byteLength")
+        return self.script("return adInverse.memory.buffer.byteLength")
 
     def set_width(self, width):
         self.driver.set_window_size(width, 768)

@@ -316,7 +316,7 @@ class Page(unittest.TestCase):
         before = self.browser.session_text()
         # Memory at its bound (16 MiB): the next allocation fails, as when
         # memory runs out.
-        self.browser.script("const memory = adInverse.session.program.memory;"
+        self.browser.script("const memory = adInverse.memory;"
                             "memory.grow(256 - memory.buffer.byteLength / 65536)")
         self.browser.script("document.getElementById('line').value = '3'.repeat(1 << 20)")
         self.browser.type_line("")

@@ -1,0 +1,194 @@
+// The session: what one start (or 开始新会话) begins. Its typed lines go to
+// a dialogue of its own, which shows the title and the self-test; each
+// paste and file is a run, answered by a dialogue of its own that begins
+// with its first line, a slice at a time, after the runs before it, while
+// typed lines are still answered at once. It keeps the answers to copy and
+// save, and the typed lines' history. What it shows goes through `view`.
+
+const encoder = new TextEncoder();
+// The longest stretch of work before the page lets the browser draw and take
+// input.
+const sliceMilliseconds = 20;
+
+// Bytes kept as Blobs, which the browser may hold outside the page's own
+// memory: the answers of ten million lines cost the page little.
+class Parts {
+  constructor() { this.pending = []; this.pendingSize = 0; this.blobs = []; }
+  add(bytes) {
+    if (bytes.length === 0) return;
+    this.pending.push(bytes.slice());
+    this.pendingSize += bytes.length;
+    if (this.pendingSize >= (4 << 20)) this.seal();
+  }
+  seal() {
+    if (this.pending.length === 0) return;
+    this.blobs.push(new Blob(this.pending));
+    this.pending = [];
+    this.pendingSize = 0;
+  }
+  blob(type, prefix) {
+    this.seal();
+    return new Blob(prefix ? [prefix, ...this.blobs] : this.blobs, {type});
+  }
+}
+
+// Where answers came from.
+const Source = Object.freeze({TYPED: "typed", PASTE: "paste", FILE: "file"});
+
+// The answers of the typed lines, a paste or a file: the column to copy and
+// the CSV rows, and how many lines they answer.
+class Answers {
+  constructor(source, name) {
+    this.source = source;
+    this.name = name;  // a file's name; the page's own words for the others
+    this.column = new Parts();
+    this.csv = new Parts();
+    this.lines = 0;
+  }
+  // The sinks of a dialogue whose answers these are; its output goes to `show`.
+  sinks(show) {
+    return {output: show, column: bytes => this.column.add(bytes), csv: bytes => this.csv.add(bytes)};
+  }
+  // The name of the CSV file to save them as.
+  fileName() {
+    return (this.source === Source.FILE ? this.name.replace(/\.[^.]*$/, "") : "ad-inverse") + "-answers.csv";
+  }
+}
+
+// The lines typed in one session, for Up and Down; the line being written
+// is kept as the draft while older ones are shown.
+class History {
+  constructor() { this.lines = []; this.at = 0; this.draft = ""; }
+  add(text) {
+    if (text !== "") this.lines.push(text);
+    this.at = this.lines.length;
+    this.draft = "";
+  }
+  // The line before the one shown, or null; `current` is what the input holds.
+  older(current) {
+    if (this.at === 0) return null;
+    if (this.at === this.lines.length) this.draft = current;
+    return this.lines[--this.at];
+  }
+  newer() {
+    if (this.at === this.lines.length) return null;
+    this.at++;
+    return this.at < this.lines.length ? this.lines[this.at] : this.draft;
+  }
+}
+
+// Why a session is over.
+const Ending = Object.freeze({QUIT: "quit", FAILED: "failed", REPLACED: "replaced"});
+
+class Session {
+  constructor(compiled, view) {
+    this.compiled = compiled;
+    this.view = view;
+    this.over = false;
+    this.program = null;  // the typed lines' dialogue
+    this.typed = new Answers(Source.TYPED, "输入");
+    this.last = null;     // the last run's answers, once it has ended
+    this.pending = 0;     // runs not yet ended
+    this.queue = Promise.resolve();
+    this.history = new History();
+    this.runMemory = 0;   // the most memory, in bytes, a run's module has had
+  }
+
+  // Starts the typed lines' dialogue; its opening is shown.
+  async start() {
+    const shown = this.view.excerpt();
+    try {
+      this.program = await Program.start(this.compiled, Opening.START_UP, Mark.KEPT, this.typed.sinks(bytes => shown.add(bytes)));
+    } catch (failure) {
+      this.fail(failure);
+      return;
+    } finally {
+      shown.show("");
+    }
+    this.view.sessionStarted(this);
+  }
+
+  // Ends the session; the view says why (a report, if there is one).
+  end(ending, report) {
+    if (this.over) return;
+    this.over = true;
+    this.view.sessionEnded(this, ending, report);
+  }
+
+  fail(failure) {
+    this.end(Ending.FAILED, failure instanceof ModuleStopped ? failure.report : "\n" + String(failure) + "\n");
+  }
+
+  // A typed line: answered at once, whatever else is under way.
+  answerTyped(text) {
+    if (this.over || !this.program) return;
+    this.history.add(text);
+    const shown = this.view.excerpt();
+    try {
+      const state = this.program.take(encoder.encode(text + "\n"), this.typed.sinks(bytes => shown.add(bytes)));
+      this.typed.lines = this.program.lines();
+      if (state === State.ENDED) this.end(Ending.QUIT);
+    } catch (failure) {
+      this.fail(failure);
+    } finally {
+      shown.show("…（此行过长，中间从略）…");
+      this.view.answersChanged(this);
+    }
+  }
+
+  // A paste or a file: queued, then answered by a dialogue of its own. A
+  // file's byte-order mark is dropped, and its last line answered at its end
+  // (a paste's last line, without a line feed, stays in the input line).
+  answerRun(blob, source, name) {
+    if (this.over) return;
+    this.pending++;
+    this.view.answersChanged(this);
+    this.queue = this.queue
+      .then(() => this.over ? null : this.run(blob, new Answers(source, name)))
+      .catch(failure => this.fail(failure))
+      .finally(() => { this.pending--; this.view.answersChanged(this); });
+  }
+
+  async run(blob, answers) {
+    const shown = this.view.excerpt();
+    const sinks = answers.sinks(bytes => shown.add(bytes));
+    const file = answers.source === Source.FILE;
+    const program = await Program.start(this.compiled, Opening.NONE, file ? Mark.DROPPED : Mark.KEPT, sinks);
+    const reader = blob.stream().getReader();
+    let done = 0, state = State.AWAITING_INPUT, sliceStart = performance.now();
+    this.view.runStarted(this, blob.size);
+    try {
+      while (state === State.AWAITING_INPUT && !this.over) {
+        const {value, done: end} = await reader.read();
+        if (end) break;
+        // A stream may hand over all of a Blob at once: it is taken a piece at
+        // a time all the same, the browser given its turn between slices.
+        for (let at = 0; at < value.length && state === State.AWAITING_INPUT && !this.over; at += program.capacity) {
+          state = program.take(value.subarray(at, at + program.capacity), sinks);
+          done += Math.min(program.capacity, value.length - at);
+          if (performance.now() - sliceStart > sliceMilliseconds) {
+            this.view.runProgress(this, shown, done, program.lines());
+            await nextTask();
+            sliceStart = performance.now();
+          }
+        }
+      }
+      if (state === State.AWAITING_INPUT && file && !this.over) state = program.finish(sinks);
+    } finally {
+      reader.cancel().catch(() => {});
+      try {
+        answers.lines = program.lines();
+        this.runMemory = Math.max(this.runMemory, program.memory.buffer.byteLength);
+      } catch (ignored) { /* the module has ended */ }
+      this.last = answers;
+      this.view.runEnded(this, shown, answers);
+    }
+    if (state === State.ENDED) this.end(Ending.QUIT);
+  }
+
+  // The answers that copying and saving give: the last run's, else the typed lines'.
+  results() { return this.last ?? this.typed; }
+}
+
+// The next task of the event loop: input and drawing come first.
+function nextTask() { return new Promise(resolve => setTimeout(resolve, 0)); }
