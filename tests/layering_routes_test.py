@@ -37,7 +37,8 @@ def run(*command):
 
 
 def build(binary, configuration):
-    status, output = run(CMAKE, "--build", str(binary), "--config", configuration or "Debug")
+    status, output = run(CMAKE, "--build", str(binary), "--config", configuration or "Debug",
+                         "--parallel", str(os.cpu_count() or 2))
     if status != 0:
         sys.exit(f"the routes project did not build:\n{output}")
 
@@ -66,12 +67,16 @@ def compare(found, expected, output):
 
 
 def configured(source, binary, arguments):
-    """Configured twice: CMake answers the File API's queries that exist when
-    a configure starts, and the project writes them during the first."""
-    for _ in range(2):
-        status, output = run(CMAKE, "-S", str(source), "-B", str(binary), *arguments)
-        if status != 0:
-            sys.exit(f"{source.name} did not configure:\n{output}")
+    """Configured once, its File API queries (those cmake/layering.cmake
+    writes) written first: CMake answers the queries that exist when a
+    configure starts."""
+    query = binary / ".cmake" / "api" / "v1" / "query"
+    query.mkdir(parents=True, exist_ok=True)
+    for kind in ("codemodel-v2", "toolchains-v1", "cmakeFiles-v1"):
+        (query / kind).touch()
+    status, output = run(CMAKE, "-S", str(source), "-B", str(binary), *arguments)
+    if status != 0:
+        sys.exit(f"{source.name} did not configure:\n{output}")
 
 
 def refuses_to_judge(cases):
