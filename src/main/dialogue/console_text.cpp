@@ -1,6 +1,7 @@
 #include "main/dialogue/console_text.h"
 
 #include <algorithm>
+#include <span>
 
 #include "main/dialogue/self_test.h"
 
@@ -38,14 +39,18 @@ void ConsoleText::answered(const Answer& answer) {
   prompt();
 }
 
-// "  x = 11.464527\n", or "  " and the answer's text: one print, so one write.
+// "  x = 11.464527\n", or "  " and the answer's text, built in one room:
+// one print, so one write.
 std::string_view ConsoleText::answer_line(const Answer& answer) {
-  const std::string_view text = answer_text(answer, DecimalMark::point, text_room_);
   char* end = std::copy(texts::answer_indent.begin(), texts::answer_indent.end(), line_room_.data());
   if (answer.kind == Answer::Kind::x) {
     end = std::copy(texts::x_label.begin(), texts::x_label.end(), end);
+    const std::span<char> room(end, line_room_.data() + line_room_.size() - 1);  // the line feed's place kept
+    end += write_fixed(answer.x, 6, room).size();  // written from the room's start
+  } else {
+    const std::string_view text = answer_text(answer, DecimalMark::point, text_room_);
+    end = std::copy(text.begin(), text.end(), end);
   }
-  end = std::copy(text.begin(), text.end(), end);
   *end++ = '\n';
   return std::string_view(line_room_.data(), static_cast<std::size_t>(end - line_room_.data()));
 }
