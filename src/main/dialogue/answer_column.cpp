@@ -9,4 +9,6 @@ void AnswerColumn::answered(const Answer& answer) {
   write_or_stop(sink_, name_, "\n");
 }
 
+void AnswerColumn::named() { write_or_stop(sink_, name_, "x\n"); }
+
 }  // namespace ad

@@ -18,6 +18,8 @@ class AnswerColumn final : public AnswerWriter {
       : sink_(sink), name_(name), mark_(mark) {}
   void given(std::string_view /*piece*/) override {}
   void answered(const Answer& answer) override;
+  // "x": the answers' column is named after what it holds.
+  void named() override;
 
  private:
   ByteSink& sink_;

@@ -33,10 +33,14 @@ void AnswerCsv::given(std::string_view piece) {
   write(piece);
 }
 
-void AnswerCsv::answered(const Answer& answer) {
+void AnswerCsv::answered(const Answer& answer) { end_row(answer_text(answer, mark_, room_)); }
+
+void AnswerCsv::named() { end_row("x"); }
+
+void AnswerCsv::end_row(std::string_view answer) {
   open_value();
   write(mark_ == DecimalMark::comma ? "\";" : "\",");
-  write(answer_text(answer, mark_, room_));
+  write(answer);
   write("\r\n");
   value_open_ = false;
 }

@@ -23,9 +23,12 @@ class AnswerCsv final : public AnswerWriter {
       : sink_(sink), name_(name), mark_(mark) {}
   void given(std::string_view piece) override;
   void answered(const Answer& answer) override;
+  // The header row: the name given, then "x".
+  void named() override;
 
  private:
   void write(std::string_view bytes);
+  void end_row(std::string_view answer);
   void open_value();
 
   ByteSink& sink_;

@@ -39,6 +39,13 @@ void ConsoleText::answered(const Answer& answer) {
   prompt();
 }
 
+void ConsoleText::named() {
+  if (echo_ == Echo::lines) {
+    out_.print("\n");
+  }
+  prompt();
+}
+
 // "  x = 11.464527\n", or "  " and the answer's text, built in one room:
 // one print, so one write.
 std::string_view ConsoleText::answer_line(const Answer& answer) {

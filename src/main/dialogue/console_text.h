@@ -25,6 +25,8 @@ class ConsoleText final : public AnswerWriter {
   void given(std::string_view piece) override;
   // The answer line and the next prompt (flushed); nothing after a quit word.
   void answered(const Answer& answer) override;
+  // A header is shown as it was given, and the next prompt.
+  void named() override;
 
  private:
   // Room for the longest answer line: the indent, "x = ", x, the line feed.

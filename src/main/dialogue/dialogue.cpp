@@ -24,6 +24,12 @@ Answer Dialogue::answer(const ScannedLine& line) {
   return answer;
 }
 
+void Dialogue::named() {
+  for (AnswerWriter* writer : writers_) {
+    writer->named();
+  }
+}
+
 namespace {
 
 // Reads the next line; a failed read is a fatal stop located at the caller.

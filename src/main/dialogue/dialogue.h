@@ -40,6 +40,8 @@ class Dialogue {
   // Answers the line that has ended, hands the answer to every writer and
   // returns it.
   Answer answer(const ScannedLine& line);
+  // The line that has ended was a table's header.
+  void named();
 
  private:
   std::span<AnswerWriter* const> writers_;

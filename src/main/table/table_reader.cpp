@@ -8,6 +8,13 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 }  // namespace
 
 void TableReader::read(std::string_view bytes, TableListener& listener) {
+  while (!bytes.empty()) {
+    bytes.remove_prefix(read_record(bytes, listener));
+  }
+}
+
+std::size_t TableReader::read_record(std::string_view bytes, TableListener& listener) {
+  record_ended_ = false;
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (mark_matched_ < byte_order_mark.size() && p != end) {
@@ -23,9 +30,10 @@ void TableReader::read(std::string_view bytes, TableListener& listener) {
     ++mark_matched_;
     ++p;
   }
-  while (p != end) {
+  while (p != end && !record_ended_) {
     p = step(p, end, listener);
   }
+  return static_cast<std::size_t>(p - bytes.data());
 }
 
 void TableReader::finish(TableListener& listener) {
@@ -145,6 +153,7 @@ void TableReader::end_cell(TableListener& listener) {
 
 void TableReader::end_record(std::string_view line_end, TableListener& listener) {
   listener.record_end(line_end);
+  record_ended_ = true;
   in_record_ = false;
   ++records_;
 }

@@ -44,6 +44,9 @@ class TableReader {
   explicit TableReader(char separator) : separator_(separator) {}
   // Reads all of `bytes`.
   void read(std::string_view bytes, TableListener& listener);
+  // Reads from the front of `bytes` up to the end of the first record that
+  // ends in them, or all of them; returns how many it read.
+  std::size_t read_record(std::string_view bytes, TableListener& listener);
   // The end of the input: a record not ended by a line feed ends here.
   void finish(TableListener& listener);
   // Records ended so far.
@@ -69,6 +72,7 @@ class TableReader {
   Phase phase_ = Phase::cell_start;
   bool in_record_ = false;
   bool held_cr_ = false;          // a CR, which a line feed may follow
+  bool record_ended_ = false;     // since read_record began
   std::size_t mark_matched_ = 0;  // bytes of a byte-order mark seen at the start; 3 once past it
   std::size_t records_ = 0;
 };
