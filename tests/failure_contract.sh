@@ -42,7 +42,7 @@ expect() {  # <case> <expected status> <status> [<expected report shape> <stderr
 printf '%s' "$input" | "${launcher[@]}" "$program" >"$work/full" 2>"$work/full.err"
 [ ! -s "$work/full.err" ] && grep -q '  x = 11.464527' "$work/full" || { echo "the whole session did not run"; exit 1; }
 
-first_print=$'\n'"thread 'main' (N) stopped at src/main/dialogue/console_text.cpp:10:C:"$'\n'"failed printing to stdout: WORDS (os error N)"
+first_print=$'\n'"thread 'main' (N) stopped at src/main/dialogue/console_text.cpp:11:C:"$'\n'"failed printing to stdout: WORDS (os error N)"
 status=0
 printf '%s' "$input" | "${launcher[@]}" "$program" >/dev/full 2>"$work/err" || status=$?
 expect "a full device" 101 "$status" "$first_print" "$work/err"
