@@ -101,6 +101,60 @@ TEST(PageModule, ASessionThroughTheCalls) {
   EXPECT_EQ(ad_room_size(-1), 0U);
 }
 
+// A table through the calls: its shape found from its first bytes, then
+// answered as found, given back whole with its x column.
+TEST(PageModule, ATableThroughTheCalls) {
+  const std::string table = "Datum;Probe;AD;Notiz\r\n01.12.2026;A;300.000,0;\r\n02.12.2026;B;q;ok\r\n";
+  std::copy(table.begin(), table.end(), ad_input());
+  ad_shape(table.size(), 1, AD_SEPARATOR_FIND);
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_SEPARATOR), AD_SEPARATOR_SEMICOLON);
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_COLUMNS), 4);
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_HEADER), 1);
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_AD_COLUMN), 2);
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_AD_NAMED), 1);
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_SETTLED), 1);
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_DECIMAL), AD_DECIMAL_COMMA);
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_GROUPING), AD_GROUPING_POINT);
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_FITTING), 1 << (8 * AD_DECIMAL_COMMA + AD_GROUPING_POINT));
+  EXPECT_EQ(ad_shape_field(AD_SHAPE_FIELD_COUNT), 0);
+  EXPECT_EQ(output(), "\nDatum\nProbe\nAD\nNotiz\n") << "no unsettling cell, then the names";
+
+  EXPECT_EQ(ad_start_table(AD_SEPARATOR_SEMICOLON, 1, 2, AD_DECIMAL_COMMA, AD_GROUPING_POINT),
+            AD_STATE_AWAITING_INPUT);
+  EXPECT_EQ(hand_over(table), table.size());
+  EXPECT_EQ(ad_finish(), AD_STATE_AWAITING_INPUT) << "a table's q is data";
+  EXPECT_EQ(ad_count(AD_COUNT_ROWS), 2U);
+  EXPECT_EQ(ad_count(AD_COUNT_ANSWERED), 1U);
+  EXPECT_EQ(ad_count(AD_COUNT_INVALID), 1U);
+  EXPECT_EQ(ad_count(AD_COUNT_NO_SOLUTION), 0U);
+  EXPECT_EQ(ad_count(-1), 0U);
+  EXPECT_EQ(ad_lines(), 2U);
+
+  // A form no country writes, and columns beyond the bound: no session.
+  EXPECT_EQ(ad_start_table(AD_SEPARATOR_COMMA, 0, 0, AD_DECIMAL_POINT, AD_GROUPING_POINT), -1);
+  EXPECT_EQ(ad_start_table(AD_SEPARATOR_COMMA, 0, 5000, AD_DECIMAL_POINT, AD_GROUPING_NONE), -1);
+  EXPECT_EQ(ad_start_table(AD_SEPARATOR_NONE, 0, 1, AD_DECIMAL_POINT, AD_GROUPING_NONE), -1);
+}
+
+// The table's rooms, from the calls above: whole, in the table's form.
+TEST(PageModule, ATablesRooms) {
+  const std::string table = "AD;n\n600.000,5;a\n273.740;b";
+  ASSERT_EQ(ad_start_table(AD_SEPARATOR_SEMICOLON, 1, 0, AD_DECIMAL_COMMA, AD_GROUPING_POINT),
+            AD_STATE_AWAITING_INPUT);
+  std::string written_csv;
+  std::string written_column;
+  for (std::string_view rest = table; !rest.empty();) {
+    rest.remove_prefix(hand_over(rest));
+    written_csv += csv();
+    written_column += column();
+  }
+  ad_finish();
+  written_csv += csv();
+  written_column += column();
+  EXPECT_EQ(written_csv, "AD;x;n\r\n600.000,5;无解，该 AD 值超出曲线范围;a\r\n273.740;10,000000;b\r\n");
+  EXPECT_EQ(written_column, "x\n无解，该 AD 值超出曲线范围\n10,000000\n");
+}
+
 // A room takes what fits and refuses the rest whole, as a failed write: a
 // full room never drops bytes in silence.
 TEST(PageModule, ARoomRefusesWhatDoesNotFit) {

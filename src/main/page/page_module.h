@@ -23,6 +23,26 @@
 //   ad_room(r), ad_room_size(r)  what the last of ad_start, ad_take and
 //                            ad_finish wrote to room r
 //
+// A table (a paste or a file whose lines hold several cells, or numbers in
+// another form than the calculator's own):
+//
+//   ad_shape(size, whole, separator)  the shape of the table whose first
+//                            `size` bytes are in the input room (all of it
+//                            when `whole` is 1): ad_shape_field(f) gives each
+//                            field of it, and AD_ROOM_OUTPUT the cell the
+//                            form is unsettled by (or an empty line), then
+//                            the first record's cells, a line each. The
+//                            separator is found, or the one given
+//                            (AD_SEPARATOR_FIND to find it)
+//   ad_start_table(separator, header, ad_column, decimal, grouping)
+//                            a new session that reads the table so, its
+//                            answers in the table's decimal mark: the column
+//                            (headed x) and the table back whole with its x
+//                            column (or, for one column, the CSV of lines)
+//   ad_take, ad_finish, ad_state, ad_room   as for lines (its state is never
+//                            AD_STATE_ENDED: a table's q is data)
+//   ad_count(c)              its rows, and how they were answered
+//
 // Each of ad_start, ad_take and ad_finish starts every room afresh. Every
 // room is fixed: whatever the input, the module's memory stays bounded, and
 // a report never needs memory to be written. A room that cannot take a write
@@ -65,6 +85,52 @@ enum ad_room : int {
   AD_ROOM_COUNT = 4,
 };
 
+// How a table's cells are parted.
+enum ad_separator : int {
+  AD_SEPARATOR_NONE = 0,  // one column: a cell a line
+  AD_SEPARATOR_TAB = 1,
+  AD_SEPARATOR_SEMICOLON = 2,
+  AD_SEPARATOR_COMMA = 3,
+  AD_SEPARATOR_FIND = 4,  // (to ad_shape) found from the table
+};
+
+// A table's numbers: the decimal mark, and how the integer digits are grouped.
+enum ad_decimal : int {
+  AD_DECIMAL_POINT = 0,
+  AD_DECIMAL_COMMA = 1,
+};
+enum ad_grouping : int {
+  AD_GROUPING_NONE = 0,
+  AD_GROUPING_COMMA = 1,
+  AD_GROUPING_POINT = 2,
+  AD_GROUPING_SPACE = 3,
+  AD_GROUPING_NO_BREAK_SPACE = 4,
+  AD_GROUPING_NARROW_NO_BREAK_SPACE = 5,
+  AD_GROUPING_APOSTROPHE = 6,
+};
+
+// The fields of a table's shape.
+enum ad_shape_field : int {
+  AD_SHAPE_FIELD_SEPARATOR = 0,  // an ad_separator
+  AD_SHAPE_FIELD_COLUMNS = 1,    // cells in its widest record
+  AD_SHAPE_FIELD_HEADER = 2,     // 1: the first record names the columns
+  AD_SHAPE_FIELD_AD_COLUMN = 3,  // from 0
+  AD_SHAPE_FIELD_AD_NAMED = 4,   // 1: a header cell names the AD column
+  AD_SHAPE_FIELD_DECIMAL = 5,    // the form found (when unsettled, the first that fits)
+  AD_SHAPE_FIELD_GROUPING = 6,
+  AD_SHAPE_FIELD_SETTLED = 7,  // 0: the cells do not settle the form, and the user must choose
+  AD_SHAPE_FIELD_FITTING = 8,  // the forms that read every AD cell: bit 8 * decimal + grouping
+  AD_SHAPE_FIELD_COUNT = 9,
+};
+
+// The rows of a table's session, by their answers.
+enum ad_count : int {
+  AD_COUNT_ROWS = 0,         // below the header
+  AD_COUNT_ANSWERED = 1,     // with an x
+  AD_COUNT_INVALID = 2,      // not one number in the table's form
+  AD_COUNT_NO_SOLUTION = 3,  // outside the curve
+};
+
 AD_WASM_EXPORT("ad_start") int ad_start(int opening, int mark);
 AD_WASM_EXPORT("ad_input") char* ad_input();
 AD_WASM_EXPORT("ad_input_capacity") std::size_t ad_input_capacity();
@@ -74,5 +140,10 @@ AD_WASM_EXPORT("ad_state") int ad_state();
 AD_WASM_EXPORT("ad_lines") std::size_t ad_lines();
 AD_WASM_EXPORT("ad_room") const char* ad_room(int room);
 AD_WASM_EXPORT("ad_room_size") std::size_t ad_room_size(int room);
+AD_WASM_EXPORT("ad_shape") void ad_shape(std::size_t size, int whole, int separator);
+AD_WASM_EXPORT("ad_shape_field") int ad_shape_field(int field);
+AD_WASM_EXPORT("ad_start_table")
+int ad_start_table(int separator, int header, int ad_column, int decimal, int grouping);
+AD_WASM_EXPORT("ad_count") std::size_t ad_count(int count);
 
 }  // extern "C"

@@ -11,7 +11,8 @@ namespace ad {
 namespace {
 
 // Records of the sample, their cells cut to this many bytes (a cell longer is
-// no value anyone types, and is read as far as it goes), this many at most.
+// no value anyone types, and is read as far as it goes; a character the cut
+// would part is left out whole), this many at most.
 constexpr std::size_t cell_bytes = 64;
 constexpr std::size_t most_records = 1000;
 
@@ -22,9 +23,24 @@ class Collector final : public TableListener {
   void raw(std::string_view /*bytes*/) override {}
   void value(std::string_view piece) override {
     std::string& cell = current_.back();
-    cell.append(piece.substr(0, cell_bytes - std::min(cell_bytes, cell.size())));
+    if (cut_) {
+      return;
+    }
+    if (cell.size() + piece.size() <= cell_bytes) {
+      cell.append(piece);
+      return;
+    }
+    std::size_t take = cell_bytes - cell.size();
+    while (take > 0 && (static_cast<unsigned char>(piece[take]) & 0xC0) == 0x80) {
+      --take;  // the cut would part a character: it is left out
+    }
+    cell.append(piece.substr(0, take));
+    cut_ = true;
   }
-  void cell_end() override { current_.emplace_back(); }
+  void cell_end() override {
+    current_.emplace_back();
+    cut_ = false;
+  }
   void record_end(std::string_view /*line_end*/) override {
     current_.pop_back();  // the cell that the last cell's end began
     if (records_.size() < most_records) {
@@ -36,6 +52,7 @@ class Collector final : public TableListener {
 
  private:
   Record current_ = Record(1);  // its last cell is the one being read
+  bool cut_ = false;            // the cell being read is cut
   std::vector<Record> records_;
 };
 
@@ -231,9 +248,9 @@ bool names_ad(std::string_view cell) {
   return !((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'));
 }
 
-TableShape find_table_shape(std::string_view sample, bool whole) {
+TableShape find_table_shape(std::string_view sample, bool whole, std::optional<char> separator) {
   TableShape shape;
-  shape.separator = find_separator(sample, whole);
+  shape.separator = separator ? *separator : find_separator(sample, whole);
   const std::vector<Record> records = records_of(sample, whole, shape.separator);
   for (const Record& record : records) {
     shape.columns = std::max(shape.columns, record.size());
