@@ -61,6 +61,10 @@ Written hand_over_all(std::string_view text) {
 }
 
 TEST(PageModule, ASessionThroughTheCalls) {
+  EXPECT_EQ(ad_state(), AD_STATE_ENDED) << "no session yet";
+  EXPECT_EQ(ad_lines(), 0U);
+  EXPECT_EQ(hand_over("1\n"), 0U);
+  EXPECT_EQ(ad_finish(), AD_STATE_ENDED);
   EXPECT_EQ(ad_start(AD_OPENING_START_UP, AD_MARK_KEPT), AD_STATE_AWAITING_INPUT);
   EXPECT_EQ(output(), start_up + prompt);
 

@@ -10,7 +10,8 @@ The script is the three parts beside this file (module.js, session.js,
 view.js), in that order, inlined where page.html.in says @AD_SCRIPT@. The
 module's interface comes from its header: each enumeration there becomes a
 frozen object of module.js (enum ad_room's AD_ROOM_CSV = 2 becomes
-Room.CSV = 2), and every call the script makes of the module (e.ad_name)
+Room.CSV = 2, enum ad_shape_field's AD_SHAPE_FIELD_HEADER = 2 becomes
+ShapeField.HEADER = 2), and every call the script makes of the module (e.ad_name)
 must be one the header declares.
 """
 import base64
@@ -42,7 +43,8 @@ def interface(header):
             if not found or not found.group(1).startswith(prefix):
                 sys.exit(f"{header}: enum ad_{name}: '{line.strip()}' is not '{prefix}NAME = number,'")
             entries.append(f"{found.group(1)[len(prefix):]}: {found.group(2)}")
-        objects.append(f"const {name.capitalize()} = Object.freeze({{{', '.join(entries)}}});")
+        camel = name.title().replace("_", "")
+        objects.append(f"const {camel} = Object.freeze({{{', '.join(entries)}}});")
     calls = set(DECLARED.findall(text))
     if len(objects) < 4 or not calls:
         sys.exit(f"{header}: found {len(objects)} enumerations and {len(calls)} calls; the page needs its "

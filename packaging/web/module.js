@@ -20,19 +20,54 @@ async function loadModule(packed) {
   return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
 }
 
-// One instance of the module: one dialogue. Every call hands what it wrote
-// to `sinks`, an object with a function per room it wants (output, column,
-// csv), each taking bytes. A failure inside the module throws ModuleStopped
-// with its report: the instance is of no more use.
+// One instance of the module: one dialogue, of lines or of a table. Every
+// call hands what it wrote to `sinks`, an object with a function per room it
+// wants (output, column, csv), each taking bytes. A failure inside the module
+// throws ModuleStopped with its report: the instance is of no more use.
 class Program {
-  static async start(compiled, opening, mark, sinks) {
+  static async create(compiled) {
     const program = new Program();
     const instance = await WebAssembly.instantiate(await compiled, {wasi_snapshot_preview1: program.wasi()});
     program.exports = instance.exports;
     program.memory = instance.exports.memory;
-    program.call(e => { e._initialize(); return e.ad_start(opening, mark); }, sinks);
+    program.call(e => e._initialize(), {});
     program.capacity = program.exports.ad_input_capacity();
     return program;
+  }
+  static async start(compiled, opening, mark, sinks) {
+    const program = await Program.create(compiled);
+    program.call(e => e.ad_start(opening, mark), sinks);
+    return program;
+  }
+  // A dialogue of a table read as `choice` says (see TableChoice).
+  startTable(choice, sinks) {
+    const state = this.call(e => e.ad_start_table(choice.separator, choice.header ? 1 : 0, choice.adColumn,
+                                                  choice.decimal, choice.grouping), sinks);
+    if (state < 0) throw new ModuleStopped("\n" + "the module refused the table's choice " + JSON.stringify(choice) + "\n");
+  }
+  // The shape of the table whose first bytes are `bytes` (all of it when
+  // `whole`), its separator found or given.
+  shape(bytes, whole, separator) {
+    const head = bytes.subarray(0, this.capacity);
+    let text = new Uint8Array(0);
+    this.call(e => {
+      this.bytesAt(e.ad_input(), head.length).set(head);
+      e.ad_shape(head.length, whole ? 1 : 0, separator);
+    }, {output: written => { text = written.slice(); }});
+    const lines = new TextDecoder().decode(text).split("\n");
+    const field = f => this.exports.ad_shape_field(f);
+    return {
+      separator: field(ShapeField.SEPARATOR), columns: field(ShapeField.COLUMNS), header: field(ShapeField.HEADER) === 1,
+      adColumn: field(ShapeField.AD_COLUMN), adNamed: field(ShapeField.AD_NAMED) === 1,
+      decimal: field(ShapeField.DECIMAL), grouping: field(ShapeField.GROUPING), settled: field(ShapeField.SETTLED) === 1,
+      fitting: field(ShapeField.FITTING), example: lines[0], names: lines.slice(1, -1),
+    };
+  }
+  // A table's rows, by their answers.
+  counts() {
+    const e = this.exports;
+    return {rows: e.ad_count(Count.ROWS), answered: e.ad_count(Count.ANSWERED), invalid: e.ad_count(Count.INVALID),
+            noSolution: e.ad_count(Count.NO_SOLUTION)};
   }
   bytesAt(pointer, size) { return new Uint8Array(this.memory.buffer, pointer, size); }
   // WASI, as far as the module uses it: a report written by the C library

@@ -136,7 +136,10 @@ int state_number() {
   if (current().table) {
     return table_state_number();
   }
-  switch (current().lines.value().session.state()) {
+  if (!current().lines) {
+    return AD_STATE_ENDED;  // no session: nothing to take
+  }
+  switch (current().lines->session.state()) {
     case ad::PageSession::State::awaiting_input:
       return AD_STATE_AWAITING_INPUT;
     case ad::PageSession::State::ended:
@@ -172,10 +175,12 @@ std::size_t ad_take(std::size_t size) {
   }
   const std::string_view input(module().input.data(), size);
   std::size_t taken = 0;
+  if (!current().table && !current().lines) {
+    return 0;  // no session
+  }
   while (taken < input.size() && !near_bound()) {
     const std::string_view rest = input.substr(taken);
-    taken +=
-        current().table ? current().table->session.take(rest) : current().lines.value().session.take(rest);
+    taken += current().table ? current().table->session.take(rest) : current().lines->session.take(rest);
   }
   return taken;
 }
@@ -184,8 +189,8 @@ int ad_finish() {
   clear_rooms();
   if (current().table) {
     current().table->session.finish();
-  } else {
-    current().lines.value().session.finish();
+  } else if (current().lines) {
+    current().lines->session.finish();
   }
   return state_number();
 }
@@ -193,8 +198,10 @@ int ad_finish() {
 int ad_state() { return state_number(); }
 
 std::size_t ad_lines() {
-  return current().table ? current().table->session.counts().rows
-                         : current().lines.value().session.lines_answered();
+  if (current().table) {
+    return current().table->session.counts().rows;
+  }
+  return current().lines ? current().lines->session.lines_answered() : 0;
 }
 
 }  // extern "C"

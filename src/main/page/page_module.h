@@ -20,6 +20,7 @@
 //   ad_finish()              the end of the input: a line not yet ended is
 //                            answered
 //   ad_state(), ad_lines()   the dialogue's state, and lines answered so far
+//                            (before any session: ended, and none)
 //   ad_room(r), ad_room_size(r)  what the last of ad_start, ad_take and
 //                            ad_finish wrote to room r
 //
