@@ -32,6 +32,20 @@ class Parts {
   }
 }
 
+// A paste or a file is read as lines, as typed ones are, when it is one
+// column of numbers in the calculator's own form with no header; otherwise
+// it is a table, read as its shape says or as the user chooses.
+function isLines(shape) {
+  return shape.separator === Separator.NONE && !shape.header && shape.settled && shape.decimal === Decimal.POINT &&
+    shape.grouping === Grouping.NONE;
+}
+
+// How a table is read (what ad_start_table takes).
+function tableChoice(shape) {
+  return {separator: shape.separator, header: shape.header, adColumn: shape.adColumn, decimal: shape.decimal,
+          grouping: shape.grouping};
+}
+
 // Where answers came from.
 const Source = Object.freeze({TYPED: "typed", PASTE: "paste", FILE: "file"});
 
@@ -44,6 +58,9 @@ class Answers {
     this.column = new Parts();
     this.csv = new Parts();
     this.lines = 0;
+    this.blob = null;    // a paste's or a file's bytes, to answer again as another table
+    this.choice = null;  // how it was read, when as a table
+    this.counts = null;  // its rows by their answers, when a table
   }
   // The sinks of a dialogue whose answers these are; its output goes to `show`.
   sinks(show) {
@@ -138,22 +155,47 @@ class Session {
 
   // A paste or a file: queued, then answered by a dialogue of its own. A
   // file's byte-order mark is dropped, and its last line answered at its end
-  // (a paste's last line, without a line feed, stays in the input line).
-  answerRun(blob, source, name) {
+  // (a paste's last line, without a line feed, stays in the input line). A
+  // table is read as its shape says, or as `choice` says when one is given.
+  answerRun(blob, source, name, choice = null) {
     if (this.over) return;
     this.pending++;
     this.view.answersChanged(this);
+    const answers = new Answers(source, name);
+    answers.blob = blob;
     this.queue = this.queue
-      .then(() => this.over ? null : this.run(blob, new Answers(source, name)))
+      .then(() => this.over ? null : this.run(blob, answers, choice))
       .catch(failure => this.fail(failure))
       .finally(() => { this.pending--; this.view.answersChanged(this); });
   }
 
-  async run(blob, answers) {
+  // The shape of a paste's or a file's first bytes, its separator found or given.
+  async shape(blob, separator) {
+    const program = await Program.create(this.compiled);
+    const head = new Uint8Array(await blob.slice(0, program.capacity).arrayBuffer());
+    return program.shape(head, blob.size <= program.capacity, separator);
+  }
+
+  async run(blob, answers, chosen) {
+    const file = answers.source === Source.FILE;
+    let choice = chosen;
+    if (!choice) {
+      const shape = await this.shape(blob, Separator.FIND);
+      if (!isLines(shape)) {
+        // The view shows what was found; an unsettled number form waits for the user's choice.
+        choice = await this.view.tableFound(this, shape, answers);
+        if (!choice || this.over) return;
+      }
+    }
     const shown = this.view.excerpt();
     const sinks = answers.sinks(bytes => shown.add(bytes));
-    const file = answers.source === Source.FILE;
-    const program = await Program.start(this.compiled, Opening.NONE, file ? Mark.DROPPED : Mark.KEPT, sinks);
+    const program = await Program.create(this.compiled);
+    if (choice) {
+      answers.choice = choice;
+      program.startTable(choice, sinks);
+    } else {
+      program.call(e => e.ad_start(Opening.NONE, file ? Mark.DROPPED : Mark.KEPT), sinks);
+    }
     const reader = blob.stream().getReader();
     let done = 0, state = State.AWAITING_INPUT, sliceStart = performance.now();
     this.view.runStarted(this, blob.size);
@@ -173,11 +215,12 @@ class Session {
           }
         }
       }
-      if (state === State.AWAITING_INPUT && file && !this.over) state = program.finish(sinks);
+      if (state === State.AWAITING_INPUT && (file || choice) && !this.over) state = program.finish(sinks);
     } finally {
       reader.cancel().catch(() => {});
       try {
         answers.lines = program.lines();
+        if (choice) answers.counts = program.counts();
         this.runMemory = Math.max(this.runMemory, program.memory.buffer.byteLength);
       } catch (ignored) { /* the module has ended */ }
       this.last = answers;

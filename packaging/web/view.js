@@ -7,6 +7,9 @@ const sessionText = $("session"), line = $("line"), form = $("form"), send = $("
 const fileInput = $("file"), copyButton = $("copy"), downloadButton = $("download");
 const progress = $("progress"), statusText = $("status");
 const ended = $("ended"), endedText = $("ended-text"), again = $("again"), report = $("report");
+const tablePanel = $("table"), tableFoundText = $("table-found"), separatorSelect = $("separator");
+const columnSelect = $("ad-column"), headerBox = $("header"), formSelect = $("number-form");
+const answerTableButton = $("answer-table");
 const byteOrderMark = new Uint8Array([0xEF, 0xBB, 0xBF]);
 // What the session shows of one run of output at most: its first and last
 // bytes, this many of each.
@@ -68,6 +71,104 @@ function join(parts) {
   return joined;
 }
 
+// The table panel: what was found of a paste's or a file's table, and the
+// user's choice of separator, AD column, header and number form, by mouse,
+// keyboard or screen reader alike.
+const separatorNames = {[Separator.TAB]: "制表符", [Separator.SEMICOLON]: "分号", [Separator.COMMA]: "逗号",
+                        [Separator.NONE]: "无"};
+const groupingMarks = {[Grouping.NONE]: "", [Grouping.COMMA]: ",", [Grouping.POINT]: ".", [Grouping.SPACE]: " ",
+                       [Grouping.NO_BREAK_SPACE]: "\u00A0", [Grouping.NARROW_NO_BREAK_SPACE]: "\u202F",
+                       [Grouping.APOSTROPHE]: "'"};
+const groupingNames = {[Grouping.NONE]: "不分组", [Grouping.COMMA]: "逗号分组", [Grouping.POINT]: "句点分组",
+                       [Grouping.SPACE]: "空格分组", [Grouping.NO_BREAK_SPACE]: "不换行空格分组",
+                       [Grouping.NARROW_NO_BREAK_SPACE]: "窄不换行空格分组", [Grouping.APOSTROPHE]: "撇号分组"};
+
+// "1,234,567.5 （小数点，逗号分组）": a number as the form writes it, and its name.
+function formLabel(decimal, grouping) {
+  const mark = groupingMarks[grouping];
+  const sample = "1" + mark + "234" + mark + "567" + (decimal === Decimal.COMMA ? "," : ".") + "5";
+  return `${sample}（${decimal === Decimal.COMMA ? "小数逗号" : "小数点"}，${groupingNames[grouping]}）`;
+}
+
+const table = {
+  session: null, answers: null, shape: null, waiting: null,
+  // Shows what was found; resolves to the choice to answer with: at once
+  // when the cells settle the number form, otherwise when the user has chosen.
+  found(session, shape, answers) {
+    this.session = session;
+    this.answers = answers;
+    this.fill(shape);
+    tablePanel.hidden = false;
+    if (shape.settled) return Promise.resolve(this.choice());
+    return new Promise(resolve => { this.waiting = resolve; });
+  },
+  fill(shape) {
+    this.shape = shape;
+    separatorSelect.value = String(shape.separator);
+    columnSelect.replaceChildren(...Array.from({length: Math.max(shape.columns, 1)}, (_, column) => {
+      const name = shape.header && shape.names[column] ? `“${shape.names[column]}”` : "";
+      return new Option(`第 ${column + 1} 列 ${name}`.trim(), String(column), false, column === shape.adColumn);
+    }));
+    headerBox.checked = shape.header;
+    const options = [];
+    if (!shape.settled) options.push(new Option("请选择数字格式", "", true, true));
+    for (let decimal = Decimal.POINT; decimal <= Decimal.COMMA; decimal++) {
+      for (let grouping = Grouping.NONE; grouping <= Grouping.APOSTROPHE; grouping++) {
+        if ((decimal === Decimal.POINT && grouping === Grouping.POINT) || (decimal === Decimal.COMMA && grouping === Grouping.COMMA)) continue;
+        const fits = (shape.fitting >> (8 * decimal + grouping)) & 1;
+        if (!shape.settled && !fits) continue;  // only the forms that read every AD cell
+        const chosen = shape.settled && decimal === shape.decimal && grouping === shape.grouping;
+        options.push(new Option(formLabel(decimal, grouping), `${decimal},${grouping}`, chosen, chosen));
+      }
+    }
+    formSelect.replaceChildren(...options);
+    tableFoundText.textContent = this.describe(shape);
+  },
+  describe(shape) {
+    const what = `${this.answers.source === Source.PASTE ? "粘贴的内容" : this.answers.name}：` +
+      (shape.separator === Separator.NONE ? "单列" : `表格，${separatorNames[shape.separator]}分隔，${shape.columns} 列`) +
+      (shape.header ? "，首行为列名" : "") + "。";
+    const column = shape.separator === Separator.NONE ? "" :
+      `AD 列：第 ${shape.adColumn + 1} 列${shape.header && shape.names[shape.adColumn] ? `“${shape.names[shape.adColumn]}”` : ""}` +
+      `（${shape.adNamed ? "列名为 AD" : "数字最多的一列"}）。`;
+    const form = shape.settled ? `数字格式：${formLabel(shape.decimal, shape.grouping)}。可改选后“按此应答”。` :
+      `数字格式无法从表格确定：如“${shape.example}”在不同格式下是不同的数。请选择数字格式，再按“按此应答”；选定之前不应答。`;
+    return what + column + form;
+  },
+  choice() {
+    const [decimal, grouping] = formSelect.value.split(",").map(Number);
+    return {separator: Number(separatorSelect.value), header: headerBox.checked, adColumn: Number(columnSelect.value),
+            decimal, grouping};
+  },
+  answer() {
+    if (formSelect.value === "") {
+      tableFoundText.textContent = "请先选择数字格式。";
+      formSelect.focus();
+      return;
+    }
+    const choice = this.choice();
+    if (this.waiting) {
+      const resolve = this.waiting;
+      this.waiting = null;
+      resolve(choice);
+    } else if (this.session && this.session === current && this.answers) {
+      this.session.answerRun(this.answers.blob, this.answers.source, this.answers.name, choice);
+    }
+  },
+  // Another separator: the columns and the form found again with it.
+  async reshape() {
+    if (!this.session || !this.answers) return;
+    const shape = await this.session.shape(this.answers.blob, Number(separatorSelect.value));
+    this.fill(shape);
+  },
+  reset() {
+    if (this.waiting) this.waiting(null);
+    this.waiting = null;
+    this.session = this.answers = this.shape = null;
+    tablePanel.hidden = true;
+  },
+};
+
 // What a session tells the page: each call names the session, and only the
 // current one changes what is shown.
 const view = {
@@ -83,6 +184,7 @@ const view = {
   },
   sessionEnded(session, ending, reportText) {
     if (session !== current) return;
+    if (table.session === session) table.reset();
     if (reportText) { report.hidden = false; report.textContent += reportText; }
     for (const control of [line, send, fileInput]) control.disabled = true;
     progress.hidden = true;
@@ -113,8 +215,16 @@ const view = {
     shown.show(`…（中间从略：共应答 ${answers.lines} 行，全部答案可“复制答案”或“下载 CSV”）…`);
     if (session !== current) return;
     progress.hidden = true;
-    statusText.textContent = `${answers.source === Source.PASTE ? "粘贴" : answers.name}：已应答 ${answers.lines} 行。`;
+    const name = answers.source === Source.PASTE ? "粘贴" : answers.name;
+    const c = answers.counts;
+    statusText.textContent = c ?
+      `${name}：表格共 ${c.rows} 行，已应答 ${c.answered} 行，无效输入 ${c.invalid} 行，无解 ${c.noSolution} 行。` :
+      `${name}：已应答 ${answers.lines} 行。`;
     scrollToEnd();
+  },
+  tableFound(session, shape, answers) {
+    if (session !== current) return Promise.resolve(shape.settled ? tableChoice(shape) : null);
+    return table.found(session, shape, answers);
   },
 };
 
@@ -139,6 +249,7 @@ function start() {
   const replaced = current;
   current = null;
   if (replaced) replaced.end(Ending.REPLACED);
+  table.reset();
   ended.hidden = true;
   report.hidden = true;
   report.textContent = "";
@@ -212,7 +323,11 @@ function downloadCsv() {
 }
 
 function answerFiles(files) {
-  if (!current || current.over) return;
+  if (!current || files.length === 0) return;
+  if (current.over) {
+    statusText.textContent = "会话已结束，文件未应答：请按“开始新会话”，再打开文件。";
+    return;
+  }
   for (const file of files) current.answerRun(file, Source.FILE, file.name);
 }
 
@@ -283,6 +398,8 @@ document.addEventListener("drop", event => {
   answerFiles(Array.from(event.dataTransfer ? event.dataTransfer.files : []));
 });
 copyButton.addEventListener("click", copyAnswers);
+answerTableButton.addEventListener("click", () => table.answer());
+separatorSelect.addEventListener("change", () => table.reshape());
 downloadButton.addEventListener("click", downloadCsv);
 again.addEventListener("click", start);
 start();

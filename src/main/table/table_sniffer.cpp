@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "main/table/table_reader.h"
@@ -69,6 +70,8 @@ std::vector<Record> records_of(std::string_view sample, bool whole, char separat
 bool is_blank(const Record& record) {
   return record.size() == 1 && record[0].find_first_not_of(" \t\r") == std::string::npos;
 }
+
+bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 std::optional<double> number_in(std::string_view cell, NumberForm form) {
   const ScannedLine line = read_cell(cell, form);
@@ -200,7 +203,50 @@ NumberForm preferred(const std::vector<NumberForm>& fitting, const std::vector<s
                            [&](NumberForm a, NumberForm b) { return score(a) < score(b); });
 }
 
-bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+// Whether `form` reads the cell as the calculator's own grammar does: the
+// same number, or no number alike.
+bool reads_as_grammar(std::string_view cell, NumberForm form) {
+  const std::optional<double> own = number_in(cell, NumberForm::grammar());
+  const std::optional<double> value = number_in(cell, form);
+  return own.has_value() == value.has_value() && (!own || same(*own, *value));
+}
+
+// A form other than the grammar is one to consider only where at least half
+// the cells need it: it reads them, and the grammar reads them otherwise or
+// not at all. A few odd cells in a column of the calculator's own numbers
+// change nothing: they are answered as not a number.
+bool has_evidence(NumberForm form, const std::vector<std::string_view>& cells) {
+  const auto needing = std::count_if(cells.begin(), cells.end(), [&](std::string_view cell) {
+    return number_in(cell, form).has_value() && !reads_as_grammar(cell, form);
+  });
+  return needing > 0 && 2 * static_cast<std::size_t>(needing) >= cells.size();
+}
+
+// The forms to choose among: the grammar and the forms the cells need, those
+// of them that read the most cells; or, where no cell needs another form,
+// every form that reads each cell as the grammar does.
+std::vector<NumberForm> candidate_forms(const std::vector<std::string_view>& cells) {
+  std::vector<NumberForm> candidates{NumberForm::grammar()};
+  std::copy_if(number_forms.begin() + 1, number_forms.end(), std::back_inserter(candidates),
+               [&](NumberForm form) { return has_evidence(form, cells); });
+  if (candidates.size() == 1) {
+    candidates.clear();
+    std::copy_if(number_forms.begin(), number_forms.end(), std::back_inserter(candidates),
+                 [&](NumberForm form) {
+                   return std::all_of(cells.begin(), cells.end(),
+                                      [&](std::string_view c) { return reads_as_grammar(c, form); });
+                 });
+    return candidates;
+  }
+  const auto read = [&](NumberForm form) {
+    return std::count_if(cells.begin(), cells.end(),
+                         [&](std::string_view c) { return number_in(c, form).has_value(); });
+  };
+  const auto most = read(*std::max_element(candidates.begin(), candidates.end(),
+                                           [&](NumberForm a, NumberForm b) { return read(a) < read(b); }));
+  std::erase_if(candidates, [&](NumberForm form) { return read(form) != most; });
+  return candidates;
+}
 
 void find_form(const std::vector<Record>& records, TableShape& shape) {
   std::vector<std::string_view> cells;
@@ -209,15 +255,7 @@ void find_form(const std::vector<Record>& records, TableShape& shape) {
       cells.push_back(records[at][shape.ad_column]);
     }
   }
-  for (const NumberForm form : number_forms) {
-    if (std::all_of(cells.begin(), cells.end(),
-                    [&](std::string_view c) { return number_in(c, form).has_value(); })) {
-      shape.fitting.push_back(form);
-    }
-  }
-  if (shape.fitting.empty()) {
-    shape.fitting.push_back(NumberForm::grammar());  // no one form reads them all: the calculator's own
-  }
+  shape.fitting = candidate_forms(cells);
   for (const std::string_view cell : cells) {
     const std::optional<double> first = number_in(cell, shape.fitting.front());
     for (const NumberForm form : shape.fitting) {
