@@ -65,7 +65,7 @@ TEST(PageModule, ASessionThroughTheCalls) {
   EXPECT_EQ(ad_lines(), 0U);
   EXPECT_EQ(hand_over("1\n"), 0U);
   EXPECT_EQ(ad_finish(), AD_STATE_ENDED);
-  EXPECT_EQ(ad_start(AD_OPENING_START_UP, AD_MARK_KEPT), AD_STATE_AWAITING_INPUT);
+  EXPECT_EQ(ad_start(AD_OPENING_START_UP, AD_MARK_KEPT, AD_QUIT_ENDS), AD_STATE_AWAITING_INPUT);
   EXPECT_EQ(output(), start_up + prompt);
 
   EXPECT_EQ(hand_over("273740\n30"), 9U);  // "30" is the front of a line that goes on
@@ -88,7 +88,7 @@ TEST(PageModule, ASessionThroughTheCalls) {
 
   // A new session, for a file: no opening, its mark dropped, its last line
   // answered at the end.
-  EXPECT_EQ(ad_start(AD_OPENING_NONE, AD_MARK_DROPPED), AD_STATE_AWAITING_INPUT);
+  EXPECT_EQ(ad_start(AD_OPENING_NONE, AD_MARK_DROPPED, AD_QUIT_IS_DATA), AD_STATE_AWAITING_INPUT);
   EXPECT_EQ(largest_room(), 0U) << "no title, no self-test, no prompt";
   EXPECT_EQ(hand_over("\xEF\xBB\xBF"
                       "300000\r\n2737"),
@@ -99,6 +99,9 @@ TEST(PageModule, ASessionThroughTheCalls) {
   EXPECT_EQ(output(), "\n  x = 10.000000\n" + prompt);
   EXPECT_EQ(column(), "10.000000\n");
   EXPECT_EQ(ad_lines(), 2U);
+  EXPECT_EQ(hand_over("q\n"), 2U);
+  EXPECT_EQ(column(), "无效输入，请输入数字\n") << "a file's q is data";
+  EXPECT_EQ(ad_state(), AD_STATE_AWAITING_INPUT);
   EXPECT_EQ(ad_finish(), AD_STATE_AWAITING_INPUT);
   EXPECT_EQ(largest_room(), 0U) << "a call that writes nothing leaves every room empty";
   EXPECT_EQ(ad_room(AD_ROOM_COUNT), nullptr);
@@ -191,7 +194,7 @@ TEST(PageModule, EveryCallStaysWithinItsRoom) {
       {"quotes", std::string(200, '"'), "无效输入，请输入数字"},
   };
   for (const Case& c : cases) {
-    ad_start(AD_OPENING_START_UP, AD_MARK_KEPT);
+    ad_start(AD_OPENING_START_UP, AD_MARK_KEPT, AD_QUIT_ENDS);
     std::string text;
     const std::size_t count = 3 * ad_input_capacity() / (c.line.size() + 1);
     for (std::size_t i = 0; i < count; ++i) {

@@ -159,6 +159,21 @@ TEST(PageSession, ARunWithNoOpening) {
   EXPECT_EQ(run.column.text, "10.000000\n无效输入，请输入数字\n");
 }
 
+// In a paste or a file, a quit word is data: a line that is not a number.
+TEST(PageSession, AQuitWordThatIsData) {
+  RecordingSink out, err, column, csv;
+  ad::AnswerColumn column_writer{column, "answer column", ad::DecimalMark::point};
+  std::array<ad::AnswerWriter*, 1> writers{&column_writer};
+  PageSession session(ad::StandardOutput{out}, ad::StandardError{err}, writers, Mark::kept,
+                      PageSession::QuitWord::is_data);
+  session.start(PageSession::Opening::none);
+  EXPECT_EQ(session.take("q\n"), 2U);
+  EXPECT_EQ(session.take(" Q \n"), 4U);
+  EXPECT_EQ(session.take("273740\n"), 7U);
+  EXPECT_EQ(session.state(), PageSession::State::awaiting_input);
+  EXPECT_EQ(column.text, "无效输入，请输入数字\n无效输入，请输入数字\n10.000000\n");
+}
+
 TEST(PageSession, QuitWordEndsItWithARowAndTheRestIsDropped) {
   Session run;
   run.hand_over("273740\n Q \n300000\n", 100);

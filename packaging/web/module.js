@@ -36,7 +36,7 @@ class Program {
   }
   static async start(compiled, opening, mark, sinks) {
     const program = await Program.create(compiled);
-    program.call(e => e.ad_start(opening, mark), sinks);
+    program.call(e => e.ad_start(opening, mark, Quit.ENDS), sinks);
     return program;
   }
   // A dialogue of a table read as `choice` says (see TableChoice).

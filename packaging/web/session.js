@@ -194,7 +194,7 @@ class Session {
       answers.choice = choice;
       program.startTable(choice, sinks);
     } else {
-      program.call(e => e.ad_start(Opening.NONE, file ? Mark.DROPPED : Mark.KEPT), sinks);
+      program.call(e => e.ad_start(Opening.NONE, file ? Mark.DROPPED : Mark.KEPT, Quit.IS_DATA), sinks);
     }
     const reader = blob.stream().getReader();
     let done = 0, state = State.AWAITING_INPUT, sliceStart = performance.now();

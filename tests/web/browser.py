@@ -163,12 +163,27 @@ class Browser:
     def select(self, start, end):
         self.script("document.getElementById('line').setSelectionRange(arguments[0], arguments[1])", start, end)
 
-    def paste(self, text):
+    def paste(self, text, answered=True):
         """A paste of `text` into the input line (the paste event a browser
-        fires, with the text on its clipboard data), answered."""
+        fires, with the text on its clipboard data), answered unless told
+        not to wait."""
         self.script(PASTE, text)
         time.sleep(0.05)
-        self.wait_until_answered()
+        if answered:
+            self.wait_until_answered()
+
+    def text_of(self, element_id):
+        return self.script("return document.getElementById(arguments[0]).textContent", element_id)
+
+    def shown(self, element_id):
+        return self.script("const e = document.getElementById(arguments[0]); return !e.hidden && e.offsetParent !== null",
+                           element_id)
+
+    def choose(self, element_id, value):
+        """A choice in a select, as the keyboard makes it: focused, its value
+        set, its change announced."""
+        self.script("const e = document.getElementById(arguments[0]); e.focus(); e.value = arguments[1];"
+                    "e.dispatchEvent(new Event('change', {bubbles: true}))", element_id, value)
 
     def open_file(self, path):
         self.driver.send_keys("file", path)

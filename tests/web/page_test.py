@@ -83,6 +83,41 @@ def random_lines(count, seed=20261217):
     return lines
 
 
+def de_de(value):
+    """A value as a de-DE sheet writes it: points between groups of three, a
+    decimal comma."""
+    whole, _, decimals = f"{value:.3f}".rstrip("0").rstrip(".").partition(".")
+    sign = "-" if whole.startswith("-") else ""
+    digits = whole.lstrip("-")
+    groups = []
+    while len(digits) > 3:
+        groups.insert(0, digits[-3:])
+        digits = digits[:-3]
+    groups.insert(0, digits)
+    return sign + ".".join(groups) + ("," + decimals if decimals else "")
+
+
+def table_rows(count, seed):
+    """Rows of a sheet (date, sample, AD, note): the AD values as the grammar
+    writes them, with a q, an empty cell and a row cut short among them."""
+    rng = random.Random(seed)
+    rows = []
+    for index in range(count):
+        value = round(rng.uniform(-100000, 600000), rng.randrange(4))
+        rows.append([f"2026-12-{index % 28 + 1:02d}", f"S{index}", repr(value), rng.choice(["", "ok", "a;b", "x"])])
+    rows[3][2] = "q"
+    rows[5][2] = ""
+    rows[7] = rows[7][:2]
+    return rows
+
+
+def x_answers(values, decimal_comma):
+    """The Linux program's answers to the values (the grammar's), as a
+    table's x column gives them."""
+    column = answers(values)
+    return [a.replace(".", ",") if decimal_comma and a[0] in "-0123456789i" else a for a in column]
+
+
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -152,12 +187,12 @@ class Page(unittest.TestCase):
                 file.write(b"\xef\xbb\xbf" + "\r\n".join(lines).encode())  # no last line feed
             self.browser.open_file(path)
             self.browser.wait_until_answered()
-        # A q ends the session, as at the console; its row has no answer.
-        answered = lines[:lines.index("q")]
-        column = answers(answered) + [""]
+        # A file is data: its q is a line that is not a number, and the lines
+        # after it are answered; the session goes on.
+        column = answers(lines[:lines.index("q")]) + ["无效输入，请输入数字"] + answers(["300000"])
         self.assertEqual(self.browser.copied_answers().split("\n")[:-1], column)
-        self.assertEqual(self.browser.saved_csv(), csv_of(answered + ["q"], column))
-        self.assertFalse(self.browser.line_enabled())
+        self.assertEqual(self.browser.saved_csv(), csv_of(lines, column))
+        self.assertTrue(self.browser.line_enabled())
 
     def test_a_file_answered_to_its_last_line(self):
         self.open()
@@ -309,6 +344,81 @@ class Page(unittest.TestCase):
         self.browser.type_line("")
         lines = ["273740", "300000", "169986"]
         self.assertEqual(self.browser.session_text(), as_shown(console(lines), lines))
+
+    def test_a_de_de_semicolon_table_opened(self):
+        """A table as a de-DE sheet saves it (semicolons, grouped numbers with
+        decimal commas, a quoted cell, CR LF, a byte-order mark): its AD
+        column found by its name, answered in its form, given back whole
+        with the x column in its decimal mark; a q and a cut row answered
+        as invalid, and the rows after them answered."""
+        self.open()
+        rows = table_rows(300, seed=11)
+        written = []
+        for row in rows:
+            cells = list(row)
+            if len(cells) > 2 and cells[2] not in ("q", ""):
+                cells[2] = de_de(float(cells[2]))
+            written.append(";".join(f'"{c}"' if ";" in c else c for c in cells))
+        text = "\ufeffDatum;Probe;AD;Notiz\r\n" + "".join(line + "\r\n" for line in written)
+        values = [row[2] if len(row) > 2 else "" for row in rows]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "Messwerte.csv")
+            with open(path, "wb") as file:
+                file.write(text.encode())
+            self.browser.open_file(path)
+            time.sleep(0.2)
+            self.browser.wait_until_answered()
+        found = self.browser.text_of("table-found")
+        self.assertIn("分号分隔", found)
+        self.assertIn("“AD”", found)
+        self.assertIn("1.234.567,5", found)
+        column = x_answers(["" if v == "q" else v for v in values], True)  # a table's q is data: not a number
+        invalid = sum(1 for a in column if a == "无效输入，请输入数字")
+        none = sum(1 for a in column if a.startswith("无解"))
+        self.assertEqual(self.browser.text_of("status"), f"Messwerte.csv：表格共 {len(rows)} 行，已应答 "
+                         f"{len(rows) - invalid - none} 行，无效输入 {invalid} 行，无解 {none} 行。")
+        self.assertEqual(self.browser.copied_answers(), "x\n" + "".join(a + "\n" for a in column))
+        back = ["Datum;Probe;AD;x;Notiz"]
+        for line, row, answer in zip(written, rows, column):
+            cells = line.split(";", 3) if len(row) > 2 else line.split(";") + [""]
+            back.append(";".join(cells[:3] + [answer] + cells[3:]))
+        self.assertEqual(self.browser.saved_csv(), "\ufeff" + "".join(line + "\r\n" for line in back))
+        self.assertTrue(self.browser.line_enabled(), "a table's q ends nothing")
+
+    def test_a_pasted_tab_separated_table_and_another_column(self):
+        """A table copied from a sheet (tabs, numbers grouped by commas): its
+        AD column found as the column of numbers; then the user chooses the
+        other column of numbers, and it is answered again."""
+        self.open()
+        rows = [["A", f"{v:,.1f}", f"{w}"] for v, w in ((300000.5, 273740), (1234567, 169386), (-5, 600000))]
+        self.browser.paste("样品\t读数\t备用\r\n" + "".join("\t".join(r) + "\r\n" for r in rows))
+        self.assertIn("制表符分隔", self.browser.text_of("table-found"))
+        first = x_answers([r[1].replace(",", "") for r in rows], False)
+        self.assertEqual(self.browser.copied_answers(), "x\n" + "".join(a + "\n" for a in first))
+        self.browser.choose("ad-column", "2")
+        self.browser.script("document.getElementById('answer-table').focus()")
+        self.browser.press_enter_on_focused()
+        time.sleep(0.2)
+        self.browser.wait_until_answered()
+        second = x_answers([r[2] for r in rows], False)
+        self.assertEqual(self.browser.copied_answers(), "x\n" + "".join(a + "\n" for a in second))
+
+    def test_a_column_whose_form_is_unsettled_waits_for_a_choice(self):
+        """300.000 and 273.740 alone: three hundred, or three hundred
+        thousand. Nothing is answered until the user chooses."""
+        self.open()
+        self.browser.paste("AD\n300.000\n273.740\n", answered=False)
+        self.browser.wait_for("return !document.getElementById('table').hidden", "no table panel")
+        self.assertIn("无法从表格确定", self.browser.text_of("table-found"))
+        self.assertIn("“300.000”", self.browser.text_of("table-found"))
+        time.sleep(0.3)
+        self.assertTrue(self.browser.script("return adInverse.busy"), "waiting for the choice")
+        self.assertTrue(self.browser.script("return document.getElementById('copy').disabled"))
+        self.browser.choose("number-form", "1,2")  # a decimal comma, points between groups
+        self.browser.script("document.getElementById('answer-table').focus()")
+        self.browser.press_enter_on_focused()
+        self.browser.wait_until_answered()
+        self.assertEqual(self.browser.copied_answers(), "x\n" + "".join(a + "\n" for a in x_answers(["300000", "273740"], True)))
 
     def test_memory_running_out_in_the_module_is_reported_once(self):
         self.open()

@@ -7,7 +7,8 @@
 //
 // A session, one at a time:
 //
-//   ad_start(opening, mark)  a new dialogue; its opening written, or none
+//   ad_start(opening, mark, quit)  a new dialogue; its opening written, or
+//                            none; a quit word ending it, or data
 //   ad_input()               the room the page writes input into:
 //                            ad_input_capacity() bytes
 //   ad_take(size)            takes that many bytes of the input room, line
@@ -72,6 +73,12 @@ enum ad_mark : int {
   AD_MARK_DROPPED = 1,
 };
 
+// What a quit word is.
+enum ad_quit : int {
+  AD_QUIT_ENDS = 0,     // the end of the dialogue (typed lines)
+  AD_QUIT_IS_DATA = 1,  // a line that is not a number (a paste's, a file's: data)
+};
+
 enum ad_state : int {
   AD_STATE_AWAITING_INPUT = 0,  // a line may come
   AD_STATE_ENDED = 1,           // a quit word ended the dialogue
@@ -132,7 +139,7 @@ enum ad_count : int {
   AD_COUNT_NO_SOLUTION = 3,  // outside the curve
 };
 
-AD_WASM_EXPORT("ad_start") int ad_start(int opening, int mark);
+AD_WASM_EXPORT("ad_start") int ad_start(int opening, int mark, int quit);
 AD_WASM_EXPORT("ad_input") char* ad_input();
 AD_WASM_EXPORT("ad_input_capacity") std::size_t ad_input_capacity();
 AD_WASM_EXPORT("ad_take") std::size_t ad_take(std::size_t size);

@@ -17,12 +17,13 @@ std::vector<AnswerWriter*> make_writers(ConsoleText& console, std::span<AnswerWr
 }  // namespace
 
 PageSession::PageSession(StandardOutput output, StandardError error, std::span<AnswerWriter* const> answers,
-                         ByteOrderMark mark)
+                         ByteOrderMark mark, QuitWord quit)
     : out_(output.sink),
       guard_(out_, error.sink, 0),
       console_(out_, ConsoleText::Echo::lines),
       writers_(make_writers(console_, answers)),
       dialogue_(writers_),
+      quit_(quit),
       mark_matched_(mark == ByteOrderMark::dropped ? 0 : byte_order_mark.size()) {}
 
 // Runs a step of the dialogue; a failure in it stops the session, reported
@@ -125,8 +126,12 @@ void PageSession::give(std::string_view piece, bool ends_line) {
   }
 }
 
-// A quit word gets a row too, with no answer: every line has its row.
-void PageSession::answer(const ScannedLine& line) {
+// A quit word gets a row too, with no answer: every line has its row. Where
+// it is data, it is a line that is not a number.
+void PageSession::answer(ScannedLine line) {
+  if (line.kind == ScannedLine::Kind::quit && quit_ == QuitWord::is_data) {
+    line.kind = ScannedLine::Kind::not_a_number;
+  }
   const Answer answer = dialogue_.answer(line);
   ++lines_;
   if (answer.kind == Answer::Kind::quit) {

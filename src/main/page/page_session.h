@@ -38,12 +38,15 @@ class PageSession {
   // loop header, first prompt), or nothing, for a run of lines shown on
   // their own.
   enum class Opening : unsigned char { start_up, none };
+  // A quit word typed ends the dialogue, as at the console; in a paste or a
+  // file, a column of data, it is a line that is not a number.
+  enum class QuitWord : unsigned char { ends, is_data };
 
   // The console's text goes to output; `answers` are the other writers, in
   // the order they write, and outlive the session. A browser has no thread
   // ids: a report names thread 0.
   PageSession(StandardOutput output, StandardError error, std::span<AnswerWriter* const> answers,
-              ByteOrderMark mark = ByteOrderMark::kept);
+              ByteOrderMark mark = ByteOrderMark::kept, QuitWord quit = QuitWord::ends);
   // Writes the opening.
   State start(Opening opening = Opening::start_up);
   // Takes bytes from the front of `input`: a line, up to and including its
@@ -64,7 +67,7 @@ class PageSession {
   std::string_view skip_byte_order_mark(std::string_view input);
   void take_held_mark();
   void give(std::string_view piece, bool ends_line);
-  void answer(const ScannedLine& line);
+  void answer(ScannedLine line);
   void run(auto step, SourceLocation where = SourceLocation::current());
 
   LineBufferedOutput out_;
@@ -75,6 +78,7 @@ class PageSession {
   LineScanner scanner_;
   State state_ = State::awaiting_input;
   std::size_t lines_ = 0;
+  QuitWord quit_;
   std::size_t mark_matched_;  // bytes of a byte-order mark seen; its size when there is none to look for
   bool held_cr_ = false;      // a piece ended in a CR, which a line feed may follow
 };
