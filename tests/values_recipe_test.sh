@@ -73,3 +73,10 @@ printf '300.000\n1.234,5\n273.740\n12\n' >values.txt
 bash -euo pipefail -c "$(bash "$(dirname "$0")/readme_block.sh" "$readme" decimal-comma)"
 [ "$(cat values.txt)" = $'300000\n1234.5\n273740\n12' ] || { echo "decimal commas: $(cat values.txt)"; exit 1; }
 echo "the decimal-comma block turned 300.000 into 300000 and 1.234,5 into 1234.5"
+
+# Answers with a decimal comma: each x's point a comma, nothing else.
+printf '300000\t11.464527\n-1e3\t-12.500000\n1.5\tinf\n12abc\t无效输入，请输入数字\n' >answers.tsv
+bash -euo pipefail -c "$(bash "$(dirname "$0")/readme_block.sh" "$readme" comma-answers)"
+[ "$(cat answers.comma.tsv)" = $'300000\t11,464527\n-1e3\t-12,500000\n1.5\tinf\n12abc\t无效输入，请输入数字' ] ||
+  { echo "comma answers: $(cat answers.comma.tsv)"; exit 1; }
+echo "the comma-answers block turned each x's point into a comma, and nothing else"
