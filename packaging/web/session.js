@@ -149,6 +149,7 @@ class Session {
       this.fail(failure);
     } finally {
       shown.show("…（此行过长，中间从略）…");
+      this.view.typedAnswered(this, shown.text("…"));
       this.view.answersChanged(this);
     }
   }
@@ -163,6 +164,7 @@ class Session {
     this.view.answersChanged(this);
     const answers = new Answers(source, name);
     answers.blob = blob;
+    if (this.pending > 1) this.view.runQueued(this, answers);
     this.queue = this.queue
       .then(() => this.over ? null : this.run(blob, answers, choice))
       .catch(failure => this.fail(failure))

@@ -9,7 +9,7 @@ const progress = $("progress"), statusText = $("status");
 const ended = $("ended"), endedText = $("ended-text"), again = $("again"), report = $("report");
 const tablePanel = $("table"), tableFoundText = $("table-found"), separatorSelect = $("separator");
 const columnSelect = $("ad-column"), headerBox = $("header"), formSelect = $("number-form");
-const answerTableButton = $("answer-table");
+const answerTableButton = $("answer-table"), announcer = $("announce");
 const byteOrderMark = new Uint8Array([0xEF, 0xBB, 0xBF]);
 // What the session shows of one run of output at most: its first and last
 // bytes, this many of each.
@@ -198,6 +198,16 @@ const view = {
     scrollToEnd();
     updateButtons();
   },
+  // A typed line's answer, said by a screen reader (the session itself is
+  // no live region: a paste's thousands of lines would all be read out).
+  typedAnswered(session, text) {
+    if (session !== current) return;
+    announcer.textContent = text.split("\n").filter(line => line !== "" && line !== "AD > ").slice(-1)[0] ?? "";
+  },
+  runQueued(session, answers) {
+    if (session !== current) return;
+    statusText.textContent = `${answers.source === Source.PASTE ? "粘贴" : answers.name}：排队中，前面的应答完成后开始。`;
+  },
   runStarted(session, size) {
     if (session !== current) return;
     progress.hidden = false;
@@ -207,7 +217,8 @@ const view = {
   runProgress(session, shown, done, lines) {
     if (session !== current || session.over) return;
     progress.value = done;
-    statusText.textContent = `正在应答：已应答 ${lines} 行……`;
+    const waiting = session.pending - 1;
+    statusText.textContent = `正在应答：已应答 ${lines} 行……` + (waiting > 0 ? `另有 ${waiting} 项排队中。` : "");
     shown.show(`…（正在应答，已应答 ${lines} 行）…`);
     scrollToEnd();
   },
@@ -220,6 +231,7 @@ const view = {
     statusText.textContent = c ?
       `${name}：表格共 ${c.rows} 行，已应答 ${c.answered} 行，无效输入 ${c.invalid} 行，无解 ${c.noSolution} 行。` :
       `${name}：已应答 ${answers.lines} 行。`;
+    announcer.textContent = statusText.textContent;
     scrollToEnd();
   },
   tableFound(session, shape, answers) {
@@ -269,16 +281,20 @@ function scrollToEnd() {
   requestAnimationFrame(() => { scrollQueued = false; sessionText.scrollTop = sessionText.scrollHeight; });
 }
 
+// The buttons give what is finished (the last run's answers, or the typed
+// lines'), also while another run goes on.
 function updateButtons() {
   const r = current ? current.results() : null;
-  const none = !r || current.pending > 0 || r.lines === 0;
+  const none = !r || r.lines === 0;
   copyButton.disabled = none;
   downloadButton.disabled = none;
 }
 
 async function copyAnswers() {
   if (!current) return;
-  const blob = current.results().column.blob("text/plain");
+  const answers = current.results();
+  const blob = answers.column.blob("text/plain");
+  statusText.textContent = `正在复制 ${answers.lines} 行答案……`;
   try {
     if (typeof ClipboardItem === "function" && navigator.clipboard && navigator.clipboard.write) {
       await navigator.clipboard.write([new ClipboardItem({"text/plain": blob})]);
@@ -286,7 +302,13 @@ async function copyAnswers() {
       await navigator.clipboard.writeText(await blob.text());
     }
   } catch (failure) {
-    if (!copyByCommand(await blob.text())) {
+    let text = null;
+    try { text = await blob.text(); } catch (unreadable) {
+      // The browser could not keep the answers (NotReadableError): say so, never "copied".
+      statusText.textContent = `答案太多，浏览器未能保存全部答案，无法复制（${unreadable.name}）。请分成较小的文件应答。`;
+      return;
+    }
+    if (!copyByCommand(text)) {
       statusText.textContent = "无法写入剪贴板：" + String(failure);
       return;
     }
@@ -309,9 +331,18 @@ function copyByCommand(text) {
   return copied;
 }
 
-function downloadCsv() {
+async function downloadCsv() {
   if (!current) return;
   const answers = current.results();
+  // A Blob the browser could no longer read would save nothing, in silence:
+  // its last byte is read first.
+  try {
+    const parts = answers.csv.blob("text/csv");
+    if (parts.size > 0) await parts.slice(parts.size - 1).arrayBuffer();
+  } catch (unreadable) {
+    statusText.textContent = `答案太多，浏览器未能保存全部答案，无法下载（${unreadable.name}）。请分成较小的文件应答。`;
+    return;
+  }
   const url = URL.createObjectURL(answers.csv.blob("text/csv;charset=utf-8", byteOrderMark));
   const link = document.createElement("a");
   link.href = url;

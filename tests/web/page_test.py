@@ -420,6 +420,38 @@ class Page(unittest.TestCase):
         self.browser.wait_until_answered()
         self.assertEqual(self.browser.copied_answers(), "x\n" + "".join(a + "\n" for a in x_answers(["300000", "273740"], True)))
 
+    def test_the_excerpt_never_cuts_a_character(self):
+        """Pastes whose output is from 1 to 20 KiB: what the page shows of
+        each is whole characters, where it leaves lines out and where not."""
+        self.open()
+        for count in (1, 30, 200, 240, 260, 300, 400, 480, 560, 620):
+            self.browser.paste("abc\n" * count)
+        self.assertNotIn("\ufffd", self.browser.session_text())
+
+    def test_q_in_a_paste_is_data(self):
+        self.open()
+        self.browser.paste("q\n273740\n Q \n")
+        self.assertEqual(self.browser.copied_answers(), "无效输入，请输入数字\n10.000000\n无效输入，请输入数字\n")
+        self.assertTrue(self.browser.line_enabled())
+
+    def test_a_dropped_file_a_paste_and_a_typed_line_during_it(self):
+        """A file dropped on the page is answered; a paste made meanwhile
+        waits its turn, and says so; a line typed meanwhile is answered at
+        once; the buttons then give the last run's answers."""
+        self.open()
+        self.browser.script("""
+            const text = "273740\\n".repeat(2000000);
+            const data = new DataTransfer();
+            data.items.add(new File([text], "drop.txt", {type: "text/plain"}));
+            document.dispatchEvent(new DragEvent("drop", {dataTransfer: data, bubbles: true, cancelable: true}));""")
+        self.browser.paste("300000\n", answered=False)
+        self.assertIn("排队中", self.browser.text_of("status"))
+        self.assertTrue(self.browser.script("return adInverse.busy"))
+        self.browser.type_line("169386")
+        self.assertIn("169386\n  x = 64.036951\nAD > ", self.browser.session_text())
+        self.browser.wait_until_answered()
+        self.assertEqual(self.browser.copied_answers(), "11.464527\n")
+
     def test_memory_running_out_in_the_module_is_reported_once(self):
         self.open()
         self.browser.type_line("273740")
