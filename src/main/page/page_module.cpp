@@ -62,7 +62,8 @@ struct Lines {
   Lines(ad::PageSession::ByteOrderMark mark, ad::PageSession::QuitWord quit)
       : column(module().column, ad::texts::answer_column_name, ad::DecimalMark::point),
         csv(module().csv, ad::texts::csv_name, ad::DecimalMark::point),
-        session(ad::StandardOutput{module().output}, ad::StandardError{module().error}, answers, mark, quit) {}
+        session(ad::StandardOutput{module().output}, ad::StandardError{module().error}, answers, mark, quit) {
+  }
   Lines(const Lines&) = delete;
   Lines& operator=(const Lines&) = delete;
 
@@ -158,7 +159,8 @@ int ad_start(int opening, int mark, int quit) {
   clear_rooms();
   current().clear();
   Lines& lines = current().lines.emplace(
-      mark == AD_MARK_DROPPED ? ad::PageSession::ByteOrderMark::dropped : ad::PageSession::ByteOrderMark::kept,
+      mark == AD_MARK_DROPPED ? ad::PageSession::ByteOrderMark::dropped
+                              : ad::PageSession::ByteOrderMark::kept,
       quit == AD_QUIT_IS_DATA ? ad::PageSession::QuitWord::is_data : ad::PageSession::QuitWord::ends);
   lines.session.start(opening == AD_OPENING_NONE ? ad::PageSession::Opening::none
                                                  : ad::PageSession::Opening::start_up);

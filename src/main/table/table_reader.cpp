@@ -123,26 +123,31 @@ const char* TableReader::take_run(const char* p, const char* end, TableListener&
     phase_ = Phase::quote_in_quoted;
     return q + 1;
   }
+  return take_end_of_run(q, end, listener);
+}
+
+// A line feed, a CR or the separator, after an unquoted run.
+const char* TableReader::take_end_of_run(const char* q, const char* end, TableListener& listener) {
   if (*q == '\n') {
     end_cell(listener);
     end_record("\n", listener);
     return q + 1;
   }
-  if (*q == '\r') {
-    if (q + 1 == end) {
-      held_cr_ = true;
-    } else if (q[1] == '\n') {
-      end_cell(listener);
-      end_record("\r\n", listener);
-      return q + 2;
-    } else {
-      listener.raw("\r");
-      listener.value("\r");
-    }
+  if (*q != '\r') {
+    end_cell(listener);  // the separator
+    listener.raw(std::string_view(q, 1));
     return q + 1;
   }
-  end_cell(listener);  // the separator
-  listener.raw(std::string_view(q, 1));
+  if (q + 1 == end) {
+    held_cr_ = true;
+  } else if (q[1] == '\n') {
+    end_cell(listener);
+    end_record("\r\n", listener);
+    return q + 2;
+  } else {
+    listener.raw("\r");
+    listener.value("\r");
+  }
   return q + 1;
 }
 

@@ -61,9 +61,9 @@ class TableReader {
     quote_in_quoted,  // a quote inside quotes: the end, or the first of two
   };
 
-  const char* take_mark(const char* p, const char* end);
   const char* step(const char* p, const char* end, TableListener& listener);
   const char* take_run(const char* p, const char* end, TableListener& listener);
+  const char* take_end_of_run(const char* q, const char* end, TableListener& listener);
   void end_cell(TableListener& listener);
   void end_record(std::string_view line_end, TableListener& listener);
   void flush_cr(TableListener& listener);

@@ -34,7 +34,8 @@ struct TableShape {
 // The shape of the table whose first bytes are `sample`: all of it when
 // `whole`, otherwise a part that may end inside a record (which is left out).
 // The separator is found, or `separator` when one is given ('\0' for none).
-TableShape find_table_shape(std::string_view sample, bool whole, std::optional<char> separator = std::nullopt);
+TableShape find_table_shape(std::string_view sample, bool whole,
+                            std::optional<char> separator = std::nullopt);
 
 // Whether a header cell names the AD column: "AD", in any case, alone or
 // followed by anything but a letter ("AD值", "AD (mV)").
