@@ -1,42 +1,31 @@
 #include "main/page/page_session.h"
 
 #include <optional>
-#include <vector>
 
 namespace ad {
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-std::vector<AnswerWriter*> make_writers(ConsoleText& console, std::span<AnswerWriter* const> answers) {
-  std::vector<AnswerWriter*> writers{&console};
-  writers.insert(writers.end(), answers.begin(), answers.end());
-  return writers;
-}
-
 }  // namespace
 
 PageSession::PageSession(StandardOutput output, StandardError error, std::span<AnswerWriter* const> answers,
                          ByteOrderMark mark, QuitWord quit)
-    : out_(output.sink),
-      guard_(out_, error.sink, 0),
-      console_(out_, ConsoleText::Echo::lines),
-      writers_(make_writers(console_, answers)),
-      dialogue_(writers_),
+    : page_(output, error, answers),
       quit_(quit),
       mark_matched_(mark == ByteOrderMark::dropped ? 0 : byte_order_mark.size()) {}
 
 // Runs a step of the dialogue; a failure in it stops the session, reported
 // (located at the caller, where it is not a stream's).
 void PageSession::run(auto step, SourceLocation where) {
-  if (guard_.run(step, where) != 0) {
+  if (!page_.run(step, where)) {
     state_ = State::stopped;
   }
 }
 
 PageSession::State PageSession::start(Opening opening) {
   if (opening == Opening::start_up) {
-    run([&] { console_.start(); });
+    run([&] { page_.console().start(); });
   }
   return state_;
 }
@@ -113,16 +102,16 @@ void PageSession::give(std::string_view piece, bool ends_line) {
   if (held_cr_) {
     held_cr_ = false;
     if (!(ends_line && piece.empty())) {
-      dialogue_.given("\r");
+      page_.dialogue().given("\r");
     }
   }
   if (piece.ends_with('\r')) {
     piece.remove_suffix(1);
     held_cr_ = !ends_line;
   }
-  dialogue_.given(piece);
+  page_.dialogue().given(piece);
   if (!ends_line) {
-    out_.flush();
+    page_.out().flush();
   }
 }
 
@@ -132,7 +121,7 @@ void PageSession::answer(ScannedLine line) {
   if (line.kind == ScannedLine::Kind::quit && quit_ == QuitWord::is_data) {
     line.kind = ScannedLine::Kind::not_a_number;
   }
-  const Answer answer = dialogue_.answer(line);
+  const Answer answer = page_.dialogue().answer(line);
   ++lines_;
   if (answer.kind == Answer::Kind::quit) {
     state_ = State::ended;

@@ -12,14 +12,11 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "main/dialogue/answer_writer.h"
-#include "main/dialogue/console_text.h"
 #include "main/dialogue/dialogue.h"
-#include "main/dialogue/fatal_stop_guard.h"
-#include "main/dialogue/line_buffered_output.h"
 #include "main/lines/line_scanner.h"
+#include "main/page/page_dialogue.h"
 #include "portability/portability.h"
 
 namespace ad {
@@ -70,11 +67,7 @@ class PageSession {
   void answer(ScannedLine line);
   void run(auto step, SourceLocation where = SourceLocation::current());
 
-  LineBufferedOutput out_;
-  FatalStopGuard guard_;
-  ConsoleText console_;
-  std::vector<AnswerWriter*> writers_;  // the console's text, then the answers'
-  Dialogue dialogue_;
+  PageDialogue page_;
   LineScanner scanner_;
   State state_ = State::awaiting_input;
   std::size_t lines_ = 0;

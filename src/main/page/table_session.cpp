@@ -1,23 +1,9 @@
 #include "main/page/table_session.h"
 
 namespace ad {
-namespace {
-
-std::vector<AnswerWriter*> make_writers(ConsoleText& console, std::span<AnswerWriter* const> answers) {
-  std::vector<AnswerWriter*> writers{&console};
-  writers.insert(writers.end(), answers.begin(), answers.end());
-  return writers;
-}
-
-}  // namespace
-
 TableSession::TableSession(StandardOutput output, StandardError error, TableChoice choice,
                            std::span<AnswerWriter* const> answers, TableCsv* copy)
-    : out_(output.sink),
-      guard_(out_, error.sink, 0),
-      console_(out_, ConsoleText::Echo::lines),
-      writers_(make_writers(console_, answers)),
-      dialogue_(writers_),
+    : page_(output, error, answers),
       choice_(choice),
       copy_(copy),
       reader_(choice.separator),
@@ -25,7 +11,7 @@ TableSession::TableSession(StandardOutput output, StandardError error, TableChoi
 
 // Runs a step; a failure in it stops the session, reported.
 void TableSession::run(auto step, SourceLocation where) {
-  if (guard_.run(step, where) != 0) {
+  if (!page_.run(step, where)) {
     state_ = State::stopped;
   }
 }
@@ -35,7 +21,7 @@ std::size_t TableSession::take(std::string_view input) {
   if (state_ == State::awaiting_input) {
     run([&] {
       taken = reader_.read_record(input, *this);
-      out_.flush();  // the echo of a record not yet ended goes on as it comes
+      page_.out().flush();  // the echo of a record not yet ended goes on as it comes
     });
   }
   return state_ == State::awaiting_input ? taken : input.size();
@@ -61,7 +47,7 @@ void TableSession::value(std::string_view piece) {
   if (!in_header()) {
     cell_reader_.add(piece);
   }
-  dialogue_.given(piece);
+  page_.dialogue().given(piece);
 }
 
 void TableSession::cell_end() {
@@ -90,14 +76,14 @@ void TableSession::record_end(std::string_view /*line_end*/) {
 // The AD cell has ended: answered, or in the header, the column named.
 void TableSession::end_ad_cell() {
   if (in_header()) {
-    dialogue_.named();
+    page_.dialogue().named();
     return;
   }
   ScannedLine line = cell_reader_.finish();
   if (line.kind == ScannedLine::Kind::quit) {
     line.kind = ScannedLine::Kind::not_a_number;  // a table's q is data
   }
-  const Answer answer = dialogue_.answer(line);
+  const Answer answer = page_.dialogue().answer(line);
   ++counts_.rows;
   counts_.answered += answer.kind == Answer::Kind::x ? 1 : 0;
   counts_.invalid += answer.kind == Answer::Kind::not_a_number ? 1 : 0;

@@ -13,13 +13,10 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "main/dialogue/answer_writer.h"
-#include "main/dialogue/console_text.h"
 #include "main/dialogue/dialogue.h"
-#include "main/dialogue/fatal_stop_guard.h"
-#include "main/dialogue/line_buffered_output.h"
+#include "main/page/page_dialogue.h"
 #include "main/page/table_csv.h"
 #include "main/table/number_form.h"
 #include "main/table/table_reader.h"
@@ -72,11 +69,7 @@ class TableSession final : private TableListener {
   bool in_header() const { return choice_.header && record_ == 0; }
   void run(auto step, SourceLocation where = SourceLocation::current());
 
-  LineBufferedOutput out_;
-  FatalStopGuard guard_;
-  ConsoleText console_;
-  std::vector<AnswerWriter*> writers_;  // the console's text, then the answers'
-  Dialogue dialogue_;
+  PageDialogue page_;
   TableChoice choice_;
   TableCsv* copy_;
   TableReader reader_;
