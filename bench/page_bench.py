@@ -21,8 +21,14 @@ In headless Chromium, each figure the median and range of its runs:
     file's dialogue reached;
   - odd-files: a file of one 100 MB line without a line feed, and 20 MB of
     random bytes, each answered, its time and memory;
+  - table-1m: a table of 1,000,000 rows and 4 columns (date, sample, AD,
+    note; tab-separated, as a sheet copies it) pasted, to every row answered
+    and ready to copy, and on to the next frame;
+  - table-file-10m: a de-DE CSV of 10,000,000 rows and 4 columns opened, to
+    the last row answered, with the progress shown on the way;
 and in WebKitGTK (under Xvfb), webkit-long: 1,000 pasted lines of 300 to
-900 digits, to the next frame.
+900 digits, to the next frame. --engine firefox measures the pastes and
+files in Firefox instead (through Marionette, with the Python that has it).
 
 An older page (--page of a build before these figures) is measured where it
 can be: what it cannot do is reported as failed, with the reason.
@@ -305,6 +311,48 @@ def odd_files(browser, page):
                 name, lines, elapsed, memory, renderer_mib()))
 
 
+def table_rows(count, seed):
+    rng = random.Random(seed)
+    return ["2026-12-%02d\tS%d\t%.1f\t%s\n" % (i % 28 + 1, i, rng.uniform(-100000, 600000), rng.choice(("", "ok", "x")))
+            for i in range(count)]
+
+
+def table_1m(browser, page, runs):
+    text = "日期\t样品\tAD\t备注\n" + "".join(table_rows(1000000, 7))
+    answered, painted = [], []
+    for _ in range(runs):
+        open_page(browser, page)
+        taken, shown = timed_paste(browser, text)
+        answered.append(taken)
+        painted.append(shown)
+    print("  a table of 1,000,000 rows and 4 columns pasted, to every row answered: " + summary(answered))
+    print("  the same, to the next frame: " + summary(painted))
+    print("  module memory: the table's dialogue %.2f MiB" % (browser.script("return adHook.runMemory") / 1048576))
+
+
+def table_file_10m(browser, page):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "Messwerte.csv")
+        rng = random.Random(9)
+        with open(path, "w", encoding="utf-8") as file:
+            file.write("\ufeffDatum;Probe;AD;Notiz\r\n")
+            for block in range(100):
+                file.write("".join("%02d.12.2026;S%d;%s;%s\r\n" % (
+                    i % 28 + 1, i, ("%.1f" % rng.uniform(-100000, 600000)).replace(".", ","), rng.choice(("", "ok")))
+                    for i in range(100000)))
+        open_page(browser, page)
+        browser.script(PROGRESS_PROBE)
+        started = time.monotonic()
+        browser.open_file(path)
+        time.sleep(0.2)
+        browser.wait_for(DONE, "the table", timeout=900)
+        elapsed = time.monotonic() - started
+    lines = browser.script("return adHook.answered")
+    steps = browser.script("return window.adProgress.size")
+    print("  a de-DE CSV of 10,000,000 rows and 4 columns (%d answered): %.1f s, the progress shown %d times; "
+          "the table's dialogue %.2f MiB" % (lines, elapsed, steps, browser.script("return adHook.runMemory") / 1048576))
+
+
 def webkit_long(page, runs):
     browser = Browser("webkit")
     try:
@@ -323,7 +371,9 @@ def main():
     parser.add_argument("page")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--only", nargs="*", default=None,
-                        choices=["first-prompt", "paste-1m", "ten-pastes", "file-10m", "odd-files", "webkit-long"])
+                        choices=["first-prompt", "paste-1m", "ten-pastes", "file-10m", "odd-files", "table-1m",
+                                 "table-file-10m", "webkit-long"])
+    parser.add_argument("--engine", default="chromium", choices=["chromium", "firefox"])
     args = parser.parse_args()
     page = pathlib.Path(args.page).resolve()
     chosen = lambda name: args.only is None or name in args.only  # noqa: E731
@@ -331,9 +381,9 @@ def main():
     print("page: %s" % page.name)
     print("  size: %d bytes (%.1f KB); gzip -9: %d bytes" % (len(raw), len(raw) / 1000,
                                                             len(gzip.compress(raw, 9, mtime=0))))
-    browser = Browser("chromium")
+    browser = Browser(args.engine)
     try:
-        if chosen("first-prompt"):
+        if chosen("first-prompt") and args.engine == "chromium":
             browser.driver.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                                   {"source": FIRST_PROMPT_OBSERVER})
             first = []
@@ -349,9 +399,13 @@ def main():
             file_10m(browser, page)
         if chosen("odd-files"):
             odd_files(browser, page)
+        if chosen("table-1m"):
+            table_1m(browser, page, args.runs)
+        if chosen("table-file-10m"):
+            table_file_10m(browser, page)
     finally:
         browser.quit()
-    if chosen("webkit-long"):
+    if chosen("webkit-long") and args.engine == "chromium":
         webkit_long(page, args.runs)
 
 
