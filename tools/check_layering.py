@@ -233,10 +233,16 @@ MARKER_OR_DIRECTIVE = re.compile(r'^# \d+ "((?:[^"\\]|\\.)*)"((?: \d)*)$'
                                  r'|^#(include|include_next|import) ([<"])([^>"]*)[>"]', re.M)
 
 
-def lookup_key(file, kind, name):
+def lookup_key(file, kind, name, build):
     """What decides the file a directive finds, within one command: its name,
-    and for a name in quotes the folder of the file it stands in."""
-    return kind, name, os.path.dirname(file) if kind == '"' else None
+    and for a name in quotes the folder of the file it stands in, where the
+    compiler looks first, when that folder has such a file (otherwise the
+    search goes on as for a name in quotes anywhere, and the folder decides
+    nothing). `file` is as the compiler names it, from the build folder."""
+    folder = os.path.dirname(file) if kind == '"' else None
+    if folder is not None and not os.path.exists(os.path.join(build, folder, name)):
+        folder = None
+    return kind, name, folder
 
 
 def walk(output, build):
@@ -272,7 +278,7 @@ def walk(output, build):
                 stack.append([name, NOT_AN_INCLUDE])
             else:
                 if pending and pending[2] == "include":
-                    found.setdefault(lookup_key(pending[0], *pending[3:]), path)
+                    found.setdefault(lookup_key(pending[0], *pending[3:], build), path)
                 opened.append((path, opener))
                 stack.append([name, opener if inside(path, build) else path])
             pending = None
@@ -295,7 +301,7 @@ class Resolver:
         self.build, self.answers = build, {}
 
     def resolved(self, arguments, file, kind, name):
-        key = (tuple(arguments),) + lookup_key(file, kind, name)
+        key = (tuple(arguments),) + lookup_key(file, kind, name, self.build)
         if key not in self.answers:
             self.answers[key] = self.ask(arguments, key[3], kind, name)
         return self.answers[key]
@@ -332,7 +338,7 @@ def opened_files(command, build, tree, resolver):
             raise Unjudged(f"{path} names {name} by #include_next a second time, which the check cannot resolve")
         # The same directive found its file earlier in this command, or the
         # compiler is asked.
-        earlier = found.get(lookup_key(file, kind, name))
+        earlier = found.get(lookup_key(file, kind, name, build))
         opened.append((earlier or resolver.resolved(arguments, path, kind, name), opener))
     return opened
 
