@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (scanned.kind != ad::ScannedLine::Kind::number) {
     return 0;
   }
-  const ad::Answer answer = ad::answer_to(scanned);
+  ad::AnswerTextRoom x_room;
+  const ad::Answer answer = ad::answer_to(scanned, x_room);
   ad::AnswerTextRoom room;
   check(is_answer_shape(answer, ad::answer_text(answer, ad::DecimalMark::point, room)),
         "answer has one of the two shapes");

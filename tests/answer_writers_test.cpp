@@ -55,12 +55,13 @@ TEST(AnswerColumn, EachXInEitherMarkAndTheTexts) {
     std::string expected;
     for (const double x : tricky_x) {
       column.given("ignored");
-      column.answered({Answer::Kind::x, x});
+      ad::AnswerTextRoom room;
+      column.answered(ad::x_answer(x, room));
       expected += printf_x(x, mark) + "\n";
     }
-    column.answered({Answer::Kind::no_solution});
-    column.answered({Answer::Kind::not_a_number});
-    column.answered({Answer::Kind::quit});
+    column.answered({Answer::Kind::no_solution, 0.0, {}});
+    column.answered({Answer::Kind::not_a_number, 0.0, {}});
+    column.answered({Answer::Kind::quit, 0.0, {}});
     expected += "无解，该 AD 值超出曲线范围\n无效输入，请输入数字\n\n";
     EXPECT_EQ(sink.text, expected) << (mark == DecimalMark::comma ? "comma" : "point");
   }
@@ -89,13 +90,14 @@ TEST(AnswerCsv, RowsInEitherMark) {
     ad::AnswerCsv csv(sink, "CSV", c.mark);
     csv.given("300");
     csv.given("000");
-    csv.answered({Answer::Kind::x, 11.464527186004941});
+    ad::AnswerTextRoom room;
+    csv.answered(ad::x_answer(11.464527186004941, room));
     csv.given("say \"1,");
     csv.given("5\"");
-    csv.answered({Answer::Kind::not_a_number});
-    csv.answered({Answer::Kind::no_solution});  // a line with nothing given
+    csv.answered({Answer::Kind::not_a_number, 0.0, {}});
+    csv.answered({Answer::Kind::no_solution, 0.0, {}});  // a line with nothing given
     csv.given("q");
-    csv.answered({Answer::Kind::quit});
+    csv.answered({Answer::Kind::quit, 0.0, {}});
     EXPECT_EQ(sink.text, c.expected);
   }
 }
@@ -106,7 +108,8 @@ TEST(AnswerWriters, AFailedWriteNamesItsSink) {
   sink.fail_from = 0;
   ad::AnswerColumn column(sink, "answer column", DecimalMark::point);
   try {
-    column.answered({Answer::Kind::x, 10.0});
+    ad::AnswerTextRoom room;
+    column.answered(ad::x_answer(10.0, room));
     FAIL() << "no fatal stop";
   } catch (const ad::FatalStop& stop) {
     EXPECT_EQ(stop.stream(), "answer column");

@@ -171,18 +171,20 @@ class Session {
       .finally(() => { this.pending--; this.view.answersChanged(this); });
   }
 
-  // The shape of a paste's or a file's first bytes, its separator found or given.
-  async shape(blob, separator) {
-    const program = await Program.create(this.compiled);
-    const head = new Uint8Array(await blob.slice(0, program.capacity).arrayBuffer());
-    return program.shape(head, blob.size <= program.capacity, separator);
+  // The shape of a paste's or a file's first bytes, its separator found or
+  // given, by `program` (a new one when none is given).
+  async shape(blob, separator, program = null) {
+    const shaper = program ?? await Program.create(this.compiled);
+    const head = new Uint8Array(await blob.slice(0, shaper.capacity).arrayBuffer());
+    return shaper.shape(head, blob.size <= shaper.capacity, separator);
   }
 
   async run(blob, answers, chosen) {
     const file = answers.source === Source.FILE;
+    const program = await Program.create(this.compiled);
     let choice = chosen;
     if (!choice) {
-      const shape = await this.shape(blob, Separator.FIND);
+      const shape = await this.shape(blob, Separator.FIND, program);
       if (!isLines(shape)) {
         // The view shows what was found; an unsettled number form waits for the user's choice.
         choice = await this.view.tableFound(this, shape, answers);
@@ -191,7 +193,6 @@ class Session {
     }
     const shown = this.view.excerpt();
     const sinks = answers.sinks(bytes => shown.add(bytes));
-    const program = await Program.create(this.compiled);
     if (choice) {
       answers.choice = choice;
       program.startTable(choice, sinks);

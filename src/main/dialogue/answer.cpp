@@ -8,17 +8,19 @@
 
 namespace ad {
 
-Answer answer_to(const ScannedLine& line) {
+Answer x_answer(double x, AnswerTextRoom& room) { return {Answer::Kind::x, x, write_fixed(x, 6, room)}; }
+
+Answer answer_to(const ScannedLine& line, AnswerTextRoom& room) {
   switch (line.kind) {
     case ScannedLine::Kind::quit:
-      return {Answer::Kind::quit};
+      return {Answer::Kind::quit, 0.0, {}};
     case ScannedLine::Kind::not_a_number:
-      return {Answer::Kind::not_a_number};
+      return {Answer::Kind::not_a_number, 0.0, {}};
     case ScannedLine::Kind::number:
       break;
   }
   const std::optional<double> x = solve_x(line.value);
-  return x ? Answer{Answer::Kind::x, *x} : Answer{Answer::Kind::no_solution};
+  return x ? x_answer(*x, room) : Answer{Answer::Kind::no_solution, 0.0, {}};
 }
 
 std::string_view answer_text(const Answer& answer, DecimalMark mark, AnswerTextRoom& room) {
@@ -32,12 +34,13 @@ std::string_view answer_text(const Answer& answer, DecimalMark mark, AnswerTextR
     case Answer::Kind::x:
       break;
   }
-  const std::string_view number = write_fixed(answer.x, 6, room);
-  if (mark == DecimalMark::comma) {
-    const std::span<char> digits(room.data() + (number.data() - room.data()), number.size());
-    std::replace(digits.begin(), digits.end(), '.', ',');
+  if (mark == DecimalMark::point) {
+    return answer.x_text;
   }
-  return number;
+  const std::string_view text = answer.x_text;
+  char* const end = std::copy(text.begin(), text.end(), room.data());
+  std::replace(room.data(), end, '.', ',');
+  return std::string_view(room.data(), text.size());
 }
 
 }  // namespace ad

@@ -28,11 +28,13 @@ void ConsoleText::given(std::string_view piece) {
   }
 }
 
+// The echo's line end and the answer line: one print; then the prompt, which
+// a failed write of the answer line leaves unprinted.
 void ConsoleText::answered(const Answer& answer) {
-  if (echo_ == Echo::lines) {
-    out_.print("\n");
-  }
   if (answer.kind == Answer::Kind::quit) {
+    if (echo_ == Echo::lines) {
+      out_.print("\n");
+    }
     return;
   }
   out_.print(answer_line(answer));
@@ -46,14 +48,17 @@ void ConsoleText::named() {
   prompt();
 }
 
-// "  x = 11.464527\n", or "  " and the answer's text, built in one room:
-// one print, so one write.
+// "  x = 11.464527\n", or "  " and the answer's text, after the echo's line
+// end on a page: built in one room.
 std::string_view ConsoleText::answer_line(const Answer& answer) {
-  char* end = std::copy(texts::answer_indent.begin(), texts::answer_indent.end(), line_room_.data());
+  char* end = line_room_.data();
+  if (echo_ == Echo::lines) {
+    *end++ = '\n';
+  }
+  end = std::copy(texts::answer_indent.begin(), texts::answer_indent.end(), end);
   if (answer.kind == Answer::Kind::x) {
     end = std::copy(texts::x_label.begin(), texts::x_label.end(), end);
-    const std::span<char> room(end, line_room_.data() + line_room_.size() - 1);  // the line feed's place kept
-    end += write_fixed(answer.x, 6, room).size();  // written from the room's start
+    end = std::copy(answer.x_text.begin(), answer.x_text.end(), end);
   } else {
     const std::string_view text = answer_text(answer, DecimalMark::point, text_room_);
     end = std::copy(text.begin(), text.end(), end);

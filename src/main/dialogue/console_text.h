@@ -29,8 +29,9 @@ class ConsoleText final : public AnswerWriter {
   void named() override;
 
  private:
-  // Room for the longest answer line: the indent, "x = ", x, the line feed.
-  using LineRoom = std::array<char, texts::answer_indent.size() + texts::x_label.size() +
+  // Room for the longest answer line: the echo's line feed (on a page), the
+  // indent, "x = ", x, the line feed.
+  using LineRoom = std::array<char, 1 + texts::answer_indent.size() + texts::x_label.size() +
                                         std::tuple_size_v<AnswerTextRoom> + 1>;
 
   std::string_view answer_line(const Answer& answer);

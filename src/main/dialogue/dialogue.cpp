@@ -17,7 +17,7 @@ void Dialogue::given(std::string_view piece) {
 }
 
 Answer Dialogue::answer(const ScannedLine& line) {
-  const Answer answer = answer_to(line);
+  const Answer answer = answer_to(line, x_room_);
   for (AnswerWriter* writer : writers_) {
     writer->answered(answer);
   }

@@ -45,6 +45,7 @@ class Dialogue {
 
  private:
   std::span<AnswerWriter* const> writers_;
+  AnswerTextRoom x_room_;  // the x's text, while its writers write it
 };
 
 // Runs the console program on the given streams and returns its exit

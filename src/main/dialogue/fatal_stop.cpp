@@ -93,11 +93,8 @@ void report_fatal_stop(const FatalStop& stop, std::uint64_t thread_id, ByteSink&
   report.write_line_to(error);
 }
 
-void write_or_stop(ByteSink& sink, std::string_view stream, std::string_view bytes, SourceLocation where) {
-  IoError error;
-  if (!bytes.empty() && !sink.write(bytes, error)) {
-    raise_fatal_stop(FatalStop(FatalStop::Operation::printing, stream, error, where));
-  }
+void stop_printing(std::string_view stream, const IoError& error, SourceLocation where) {
+  raise_fatal_stop(FatalStop(FatalStop::Operation::printing, stream, error, where));
 }
 
 int FatalStopGuard::stopped(const FatalStop& stop) noexcept {
@@ -127,30 +124,23 @@ void raise_fatal_stop(const FatalStop& stop) { throw stop; }
 
 namespace {
 
-// The guard that a failure is reported to: the one whose run() runs.
-FatalStopGuard* guard_in_force = nullptr;
 bool reporting = false;
 
 }  // namespace
 
-FatalStopGuard::InForce::InForce(FatalStopGuard& guard, SourceLocation running) noexcept
-    : outer_(guard_in_force), outer_running_(guard.running_) {
-  guard.running_ = running;
-  guard_in_force = &guard;
+// The handlers are set once, by the first guard to run a step, and report to
+// the guard in force; with none in force, the program ends as it would have
+// without them (std::abort). Setting them for each step would cost a page
+// six calls a line.
+bool FatalStopGuard::set_handlers() noexcept {
   std::set_new_handler(out_of_memory);
   std::set_terminate(terminated);
   set_library_failure_handler(end_with_report);
+  return true;
 }
 
-FatalStopGuard::InForce::~InForce() {
-  guard_in_force->running_ = outer_running_;
-  guard_in_force = outer_;
-  if (outer_ == nullptr) {
-    set_library_failure_handler(nullptr);
-    std::set_terminate(nullptr);
-    std::set_new_handler(nullptr);
-  }
-}
+bool FatalStopGuard::handlers_set_ = false;
+FatalStopGuard* FatalStopGuard::in_force_ = nullptr;
 
 // The guard to write the report to. Writing a report allocates nothing, so
 // nothing in it should fail; should anything fail all the same while it is
@@ -160,10 +150,10 @@ FatalStopGuard& FatalStopGuard::reporter() {
     std::_Exit(fatal_stop_status);
   }
   reporting = true;
-  if (guard_in_force == nullptr) {
+  if (in_force_ == nullptr) {
     std::abort();
   }
-  return *guard_in_force;
+  return *in_force_;
 }
 
 // Reports a failure that a handler was given (`what` names it; may be null),

@@ -50,9 +50,18 @@ void report_fatal_stop(const FatalStop& stop, std::uint64_t thread_id, ByteSink&
 // given from a state the failure left behind.
 [[noreturn]] void raise_fatal_stop(const FatalStop& stop);
 
+// The fatal stop of printing to the stream called `stream`.
+[[noreturn]] void stop_printing(std::string_view stream, const IoError& error, SourceLocation where);
+
 // Writes all of `bytes` to `sink`, the stream called `stream`; a failed
-// write is the fatal stop of printing to it, located at the caller.
-void write_or_stop(ByteSink& sink, std::string_view stream, std::string_view bytes,
-                   SourceLocation where = SourceLocation::current());
+// write is the fatal stop of printing to it, located at the caller. (Inline:
+// a page's writers call it several times a line.)
+inline void write_or_stop(ByteSink& sink, std::string_view stream, std::string_view bytes,
+                          SourceLocation where = SourceLocation::current()) {
+  IoError error;
+  if (!bytes.empty() && !sink.write(bytes, error)) {
+    stop_printing(stream, error, where);
+  }
+}
 
 }  // namespace ad

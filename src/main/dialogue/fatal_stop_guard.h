@@ -12,11 +12,11 @@
 
 namespace ad {
 
-// Without exceptions, a guard is in force only while its run() runs, and
-// only then are the C++ library's handlers (memory running out, terminate, a
-// fault it would have thrown) its own: one guard at a time, whatever number
-// of them exist, and a run inside another's step puts the outer back when it
-// returns.
+// Without exceptions, a guard is in force only while its run() runs, and the
+// C++ library's handlers (memory running out, terminate, a fault it would
+// have thrown) report to the guard in force: one guard at a time, whatever
+// number of them exist, and a run inside another's step puts the outer back
+// when it returns.
 class FatalStopGuard {
  public:
   FatalStopGuard(LineBufferedOutput& out, ByteSink& error, std::uint64_t thread_id) noexcept
@@ -60,8 +60,18 @@ class FatalStopGuard {
   // it back after.
   class InForce {
    public:
-    InForce(FatalStopGuard& guard, SourceLocation running) noexcept;
-    ~InForce();
+    InForce(FatalStopGuard& guard, SourceLocation running) noexcept
+        : outer_(in_force_), outer_running_(guard.running_) {
+      if (!handlers_set_) {
+        handlers_set_ = set_handlers();
+      }
+      guard.running_ = running;
+      in_force_ = &guard;
+    }
+    ~InForce() {
+      in_force_->running_ = outer_running_;
+      in_force_ = outer_;
+    }
     InForce(const InForce&) = delete;
     InForce& operator=(const InForce&) = delete;
 
@@ -75,6 +85,9 @@ class FatalStopGuard {
   static void out_of_memory();
   static void terminated();
   static FatalStopGuard& reporter();
+  static bool set_handlers() noexcept;
+  static bool handlers_set_;
+  static FatalStopGuard* in_force_;  // the guard a failure is reported to: the one whose run() runs
 #endif
 
   LineBufferedOutput& out_;

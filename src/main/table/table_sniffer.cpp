@@ -50,6 +50,7 @@ class Collector final : public TableListener {
     current_ = Record(1);
   }
   std::vector<Record> take() { return std::move(records_); }
+  bool full() const { return records_.size() == most_records; }
 
  private:
   Record current_ = Record(1);  // its last cell is the one being read
@@ -57,11 +58,14 @@ class Collector final : public TableListener {
   std::vector<Record> records_;
 };
 
+// The sample's first records, read no further than they go.
 std::vector<Record> records_of(std::string_view sample, bool whole, char separator) {
   TableReader reader(separator);
   Collector collector;
-  reader.read(sample, collector);
-  if (whole) {
+  while (!sample.empty() && !collector.full()) {
+    sample.remove_prefix(reader.read_record(sample, collector));
+  }
+  if (whole && !collector.full()) {
     reader.finish(collector);
   }
   return collector.take();
@@ -203,11 +207,19 @@ NumberForm preferred(const std::vector<NumberForm>& fitting, const std::vector<s
                            [&](NumberForm a, NumberForm b) { return score(a) < score(b); });
 }
 
+// A cell read in every form, once: its value in each, in number_forms' order.
+using Readings = std::array<std::optional<double>, number_forms.size()>;
+
+std::optional<double> reading(const Readings& readings, NumberForm form) {
+  const auto at = std::find(number_forms.begin(), number_forms.end(), form) - number_forms.begin();
+  return readings[static_cast<std::size_t>(at)];
+}
+
 // Whether `form` reads the cell as the calculator's own grammar does: the
 // same number, or no number alike.
-bool reads_as_grammar(std::string_view cell, NumberForm form) {
-  const std::optional<double> own = number_in(cell, NumberForm::grammar());
-  const std::optional<double> value = number_in(cell, form);
+bool reads_as_grammar(const Readings& readings, NumberForm form) {
+  const std::optional<double> own = readings[0];
+  const std::optional<double> value = reading(readings, form);
   return own.has_value() == value.has_value() && (!own || same(*own, *value));
 }
 
@@ -215,9 +227,9 @@ bool reads_as_grammar(std::string_view cell, NumberForm form) {
 // the cells need it: it reads them, and the grammar reads them otherwise or
 // not at all. A few odd cells in a column of the calculator's own numbers
 // change nothing: they are answered as not a number.
-bool has_evidence(NumberForm form, const std::vector<std::string_view>& cells) {
-  const auto needing = std::count_if(cells.begin(), cells.end(), [&](std::string_view cell) {
-    return number_in(cell, form).has_value() && !reads_as_grammar(cell, form);
+bool has_evidence(NumberForm form, const std::vector<Readings>& cells) {
+  const auto needing = std::count_if(cells.begin(), cells.end(), [&](const Readings& cell) {
+    return reading(cell, form).has_value() && !reads_as_grammar(cell, form);
   });
   return needing > 0 && 2 * static_cast<std::size_t>(needing) >= cells.size();
 }
@@ -225,7 +237,7 @@ bool has_evidence(NumberForm form, const std::vector<std::string_view>& cells) {
 // The forms to choose among: the grammar and the forms the cells need, those
 // of them that read the most cells; or, where no cell needs another form,
 // every form that reads each cell as the grammar does.
-std::vector<NumberForm> candidate_forms(const std::vector<std::string_view>& cells) {
+std::vector<NumberForm> candidate_forms(const std::vector<Readings>& cells) {
   std::vector<NumberForm> candidates{NumberForm::grammar()};
   std::copy_if(number_forms.begin() + 1, number_forms.end(), std::back_inserter(candidates),
                [&](NumberForm form) { return has_evidence(form, cells); });
@@ -234,13 +246,13 @@ std::vector<NumberForm> candidate_forms(const std::vector<std::string_view>& cel
     std::copy_if(number_forms.begin(), number_forms.end(), std::back_inserter(candidates),
                  [&](NumberForm form) {
                    return std::all_of(cells.begin(), cells.end(),
-                                      [&](std::string_view c) { return reads_as_grammar(c, form); });
+                                      [&](const Readings& c) { return reads_as_grammar(c, form); });
                  });
     return candidates;
   }
   const auto read = [&](NumberForm form) {
     return std::count_if(cells.begin(), cells.end(),
-                         [&](std::string_view c) { return number_in(c, form).has_value(); });
+                         [&](const Readings& c) { return reading(c, form).has_value(); });
   };
   const auto most = read(*std::max_element(candidates.begin(), candidates.end(),
                                            [&](NumberForm a, NumberForm b) { return read(a) < read(b); }));
@@ -248,21 +260,36 @@ std::vector<NumberForm> candidate_forms(const std::vector<std::string_view>& cel
   return candidates;
 }
 
-void find_form(const std::vector<Record>& records, TableShape& shape) {
-  std::vector<std::string_view> cells;
+// The AD cells that are a number in some form, each read in every form.
+void read_ad_cells(const std::vector<Record>& records, const TableShape& shape,
+                   std::vector<std::string_view>& cells, std::vector<Readings>& readings) {
   for (std::size_t at = shape.header ? 1 : 0; at < records.size(); ++at) {
-    if (shape.ad_column < records[at].size() && is_number_in_some_form(records[at][shape.ad_column])) {
+    if (shape.ad_column >= records[at].size()) {
+      continue;
+    }
+    Readings cell;
+    for (std::size_t form = 0; form < number_forms.size(); ++form) {
+      cell[form] = number_in(records[at][shape.ad_column], number_forms[form]);
+    }
+    if (std::any_of(cell.begin(), cell.end(), [](const std::optional<double>& v) { return v.has_value(); })) {
       cells.push_back(records[at][shape.ad_column]);
+      readings.push_back(cell);
     }
   }
-  shape.fitting = candidate_forms(cells);
-  for (const std::string_view cell : cells) {
-    const std::optional<double> first = number_in(cell, shape.fitting.front());
+}
+
+void find_form(const std::vector<Record>& records, TableShape& shape) {
+  std::vector<std::string_view> cells;
+  std::vector<Readings> readings;
+  read_ad_cells(records, shape, cells, readings);
+  shape.fitting = candidate_forms(readings);
+  for (std::size_t at = 0; at < readings.size(); ++at) {
+    const std::optional<double> first = reading(readings[at], shape.fitting.front());
     for (const NumberForm form : shape.fitting) {
-      const std::optional<double> value = number_in(cell, form);
+      const std::optional<double> value = reading(readings[at], form);
       if (value.has_value() != first.has_value() || (value && !same(*value, *first))) {
         shape.form_settled = false;
-        shape.example = std::string(cell);
+        shape.example = std::string(cells[at]);
         shape.form = shape.fitting.front();
         return;
       }
