@@ -354,7 +354,7 @@ def table_file_10m(browser, page):
 
 
 def webkit_long(page, runs):
-    browser = Browser("webkit")
+    browser = Browser("webkit", system=False)
     try:
         text = long_lines(1000, 4)
         painted = []
@@ -381,7 +381,7 @@ def main():
     print("page: %s" % page.name)
     print("  size: %d bytes (%.1f KB); gzip -9: %d bytes" % (len(raw), len(raw) / 1000,
                                                             len(gzip.compress(raw, 9, mtime=0))))
-    browser = Browser(args.engine)
+    browser = Browser(args.engine, system=False)
     try:
         if chosen("first-prompt") and args.engine == "chromium":
             browser.driver.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",

@@ -47,7 +47,9 @@ later+=(
   mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   # the emulators, and the browsers the page is tested in
   qemu-user-static wine wine64 libwine chromium chromium-driver python3-selenium
-  firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb wabt
+  firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xclip wabt
+  # the spreadsheet that makes and reads the page's tables in its tests
+  libreoffice-calc-nogui
 )
 if [ "$option" = --packages ]; then
   part=${2:-}

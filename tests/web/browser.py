@@ -3,8 +3,14 @@ page: Debian's Chromium (chromium-driver, through Selenium), Firefox ESR
 (through Marionette, the Python registry's marionette_driver) and WebKitGTK
 (webkit2gtk-driver, through Selenium, under Xvfb). Each engine is asked the
 same things through the same calls; where an engine lacks a way, it says so.
+
+Pastes, copies and saves go through the system's own clipboard and files: the
+X clipboard of the browser's Xvfb display (read and written with xclip) for
+Firefox and WebKitGTK, which then run on that display, and Chromium's own
+clipboard, which it lets the page read and write once granted; a saved file
+is the one the browser writes into a folder of the test's own. A benchmark
+may ask for none of that (Firefox then runs headless, as Chromium does).
 """
-import base64
 import os
 import pathlib
 import shutil
@@ -16,56 +22,19 @@ ENTER, UP, DOWN = "\ue007", "\ue013", "\ue015"
 CONTROL = "\ue009"
 KEYS = {"up": UP, "down": DOWN, "enter": ENTER, "paste": CONTROL + "v" + CONTROL}  # Ctrl+V, then Ctrl released
 
-# Dispatched from a timer, so that the call returns at once however long the
-# page takes: the caller then polls (a large paste never meets the driver's
-# script timeout).
-PASTE = """
-const text = arguments[0];
-setTimeout(() => {
-  const line = document.getElementById("line");
-  const data = new DataTransfer();
-  data.setData("text/plain", text);
-  // Gecko drops a DataTransfer handed to ClipboardEvent, and takes its own
-  // members (dataType, data) in its place; other engines ignore them.
-  line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, dataType: "text/plain", data: text,
-                                                  bubbles: true, cancelable: true}));
-}, 0);
+# Set before a paste's keys are typed: the paste event, once the browser has
+# fired it (from its clipboard, which for a large paste takes a while).
+WATCH_PASTE = """
+window.adPasteSeen = false;
+document.addEventListener("paste", () => { window.adPasteSeen = true; }, {capture: true, once: true});
 """
 
-# What the page copies: the clipboard's calls are replaced by ones that keep
-# what they are given, then the button is clicked.
-COPY = """
-const done = arguments[arguments.length - 1];
-const keep = value => { window.adCopied = value; };
-const clipboard = {
-  write: async items => keep(await (await items[0].getType("text/plain")).text()),
-  writeText: async text => keep(text),
-};
-Object.defineProperty(navigator, "clipboard", {value: clipboard, configurable: true});
-window.adCopied = null;
-document.getElementById("copy").click();
-"""
-COPIED = "return window.adCopied;"
+# What a copy is checked against: the clipboard holds it before the click.
+NOT_COPIED = "(nothing copied yet)"
 
-# What the page saves: the Blob it makes a link to, read as bytes (base64).
-SAVE = """
-const original = URL.createObjectURL;
-window.adSaved = null;
-URL.createObjectURL = blob => {
-  URL.createObjectURL = original;
-  blob.arrayBuffer().then(buffer => {
-    const bytes = new Uint8Array(buffer);
-    let text = "";
-    for (let at = 0; at < bytes.length; at += 32768) text += String.fromCharCode(...bytes.subarray(at, at + 32768));
-    window.adSaved = btoa(text);
-  });
-  return original(blob);
-};
-const click = HTMLAnchorElement.prototype.click;
-HTMLAnchorElement.prototype.click = function () { HTMLAnchorElement.prototype.click = click; };
-document.getElementById("download").click();
-"""
-SAVED = "return window.adSaved;"
+# The names of a download not finished yet, as Chromium, Firefox and WebKit
+# write them.
+PARTIAL = (".crdownload", ".part", ".download", ".wkdownload")
 
 # An input method's keys, as each engine orders them: Chromium and Firefox
 # send the committing Enter during the composition; WebKit sends it after
@@ -90,16 +59,24 @@ if (order === "webkit") {
 
 
 class Browser:
-    def __init__(self, engine="chromium"):
+    def __init__(self, engine="chromium", system=True):
+        """`system`: the system's clipboard and real saved files (else Firefox
+        runs headless, and copying and saving are not asked for)."""
         self.engine = engine
         self.display = None
+        self.downloads = tempfile.mkdtemp(prefix="ad-saved-")
         if engine == "chromium":
             self.driver = SeleniumDriver(_chromium())
+            self.driver.grant_clipboard_and_downloads(self.downloads)
+            self.clipboard = ChromiumClipboard(self.driver)
         elif engine == "webkit":
             self.display = _start_display()
-            self.driver = SeleniumDriver(_webkit())
+            self.driver = SeleniumDriver(_webkit(self.downloads))
+            self.clipboard = XClipboard()
         elif engine == "firefox":
-            self.driver = MarionetteDriver()
+            self.display = _start_display() if system else None
+            self.driver = MarionetteDriver(headless=not system, downloads=self.downloads)
+            self.clipboard = XClipboard()
         else:
             raise ValueError("no such engine: " + engine)
 
@@ -108,6 +85,7 @@ class Browser:
         if self.display:
             self.display.terminate()
             self.display.wait()
+        shutil.rmtree(self.downloads, ignore_errors=True)
 
     def script(self, source, *args):
         return self.driver.script(source, list(args))
@@ -164,13 +142,20 @@ class Browser:
         self.script("document.getElementById('line').setSelectionRange(arguments[0], arguments[1])", start, end)
 
     def paste(self, text, answered=True):
-        """A paste of `text` into the input line (the paste event a browser
-        fires, with the text on its clipboard data), answered unless told
-        not to wait."""
-        self.script(PASTE, text)
-        time.sleep(0.05)
+        """A paste of `text` into the input line as a person makes it: the
+        text put on the system's clipboard, then Ctrl+V typed; answered
+        unless told not to wait."""
+        self.clipboard.write(text)
+        self.script(WATCH_PASTE)
+        self.press("paste")
+        self.wait_for("return window.adPasteSeen", "the browser fired no paste event")
         if answered:
             self.wait_until_answered()
+
+    def click(self, element_id):
+        """A click as the pointer makes it (the page then has the user's
+        activation, which the clipboard asks for)."""
+        self.driver.click(element_id)
 
     def text_of(self, element_id):
         return self.script("return document.getElementById(arguments[0]).textContent", element_id)
@@ -189,13 +174,41 @@ class Browser:
         self.driver.send_keys("file", path)
 
     def copied_answers(self):
-        self.script(COPY)
-        return self.wait_for(COPIED, "nothing was copied")
+        """What 复制答案 puts on the system's clipboard."""
+        self.clipboard.write(NOT_COPIED)
+        self.click("copy")
+        deadline = time.monotonic() + 120
+        while (copied := self.clipboard.read()) == NOT_COPIED:
+            if time.monotonic() > deadline:
+                raise TimeoutError("nothing was copied; status: " + self.text_of("status"))
+            time.sleep(0.05)
+        return copied
+
+    def saved_file(self):
+        """The name and bytes of the file that 下载 CSV saves, once the
+        browser has written all of it (the file is then removed, so that the
+        next is saved under its own name)."""
+        self.click("download")
+        folder = pathlib.Path(self.downloads)
+        deadline = time.monotonic() + 120
+        last = None
+        while True:
+            names = [p.name for p in folder.iterdir() if p.is_file() and not p.name.startswith(".")]
+            done = [n for n in names if not n.endswith(PARTIAL)]
+            state = [(n, (folder / n).stat().st_size) for n in done] if done and len(done) == len(names) else None
+            if state and len(state) == 1 and state[0][1] > 0 and state == last:
+                break
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"nothing was saved (in the folder: {names})")
+            last = state
+            time.sleep(0.1)
+        path = folder / state[0][0]
+        saved = path.read_bytes()
+        path.unlink()
+        return path.name, saved
 
     def saved_csv(self):
-        self.script(SAVE)
-        saved = base64.b64decode(self.wait_for(SAVED, "nothing was saved"))
-        return saved.decode("utf-8")
+        return self.saved_file()[1].decode("utf-8")
 
     def value(self):
         return self.script("return document.getElementById('line').value")
@@ -253,7 +266,7 @@ def _start_display():
     return display
 
 
-def _webkit():
+def _webkit(downloads):
     from selenium import webdriver
     options = webdriver.WebKitGTKOptions()
     # Debian's MiniBrowser, the engine's own small browser, which its driver
@@ -263,14 +276,34 @@ def _webkit():
         raise FileNotFoundError("no MiniBrowser (Debian: libwebkit2gtk-4.1-0)")
     options.binary_location = str(minibrowsers[-1])
     options.add_argument("--automation")
-    return webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
-                               options=options)
+    # MiniBrowser saves a download into the user's download folder, or else
+    # the home folder: a home of its own, which then holds what it saves
+    # (given to the driver, and the browser it starts, as they start).
+    home = {"HOME": downloads, "XDG_CONFIG_HOME": os.path.join(downloads, ".config")}
+    kept = {name: os.environ.get(name) for name in home}
+    os.environ.update(home)
+    try:
+        return webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver",
+                                   options=options)
+    finally:
+        for name, value in kept.items():
+            if value is None:
+                os.environ.pop(name)
+            else:
+                os.environ[name] = value
 
 
 class SeleniumDriver:
     def __init__(self, driver):
         self.driver = driver
         self.driver.set_script_timeout(120)
+
+    def grant_clipboard_and_downloads(self, downloads):
+        """Chromium: the page may read and write the clipboard, and what it
+        saves goes into `downloads`."""
+        self.driver.execute_cdp_cmd("Browser.grantPermissions",
+                                    {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
 
     def quit(self):
         self.driver.quit()
@@ -280,6 +313,12 @@ class SeleniumDriver:
 
     def script(self, source, args):
         return self.driver.execute_script(source, *args)
+
+    def async_script(self, source, args):
+        return self.driver.execute_async_script(source, *args)
+
+    def click(self, element_id):
+        self.driver.find_element("id", element_id).click()
 
     def send_keys(self, element_id, keys):
         self.driver.find_element("id", element_id).send_keys(keys)
@@ -294,12 +333,16 @@ class SeleniumDriver:
 class MarionetteDriver:
     """Firefox ESR through its own protocol: Debian has no geckodriver."""
 
-    def __init__(self):
+    def __init__(self, headless, downloads):
         from marionette_driver.marionette import Marionette
         self.profile = tempfile.mkdtemp(prefix="ad-firefox-")
         binary = shutil.which("firefox-esr") or shutil.which("firefox")
+        # What the page saves goes into `downloads`, unasked.
+        preferences = {"browser.download.folderList": 2, "browser.download.dir": downloads,
+                       "browser.download.useDownloadDir": True,
+                       "browser.download.always_ask_before_handling_new_types": False}
         self.client = Marionette(host="127.0.0.1", port=2828 + os.getpid() % 1000, bin=binary,
-                                 headless=True, profile=self.profile, gecko_log="-")
+                                 headless=headless, profile=self.profile, gecko_log="-", prefs=preferences)
         self.client.start_session()
         self.client.timeout.script = 120
 
@@ -314,6 +357,12 @@ class MarionetteDriver:
     def script(self, source, args):
         return self.client.execute_script(source, script_args=args, sandbox=None, new_sandbox=False)
 
+    def async_script(self, source, args):
+        return self.client.execute_async_script(source, script_args=args, sandbox=None, new_sandbox=False)
+
+    def click(self, element_id):
+        self.client.find_element("id", element_id).click()
+
     def send_keys(self, element_id, keys):
         self.client.find_element("id", element_id).send_keys(keys)
 
@@ -322,3 +371,40 @@ class MarionetteDriver:
 
     def set_window_size(self, width, height):
         self.client.set_window_rect(width=width, height=height)
+
+
+class ChromiumClipboard:
+    """Chromium's clipboard, through the page's own clipboard calls (granted
+    by grant_clipboard_and_downloads)."""
+
+    WRITE = ("const done = arguments[1]; navigator.clipboard.writeText(arguments[0])"
+             ".then(() => done(true), failure => done(String(failure)));")
+    READ = "const done = arguments[0]; navigator.clipboard.readText().then(done, failure => done({failure: String(failure)}));"
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def write(self, text):
+        written = self.driver.async_script(self.WRITE, [text])
+        if written is not True:
+            raise RuntimeError("the clipboard was not written: " + str(written))
+
+    def read(self):
+        text = self.driver.async_script(self.READ, [])
+        if not isinstance(text, str):
+            raise RuntimeError("the clipboard was not read: " + str(text))
+        return text
+
+
+class XClipboard:
+    """The X clipboard of the display the browser runs on ($DISPLAY)."""
+
+    def write(self, text):
+        # xclip stays in the background, holding the text, until another
+        # program takes the clipboard.
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text.encode(), check=True)
+
+    def read(self):
+        read = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"], capture_output=True,
+                              check=True)
+        return read.stdout.decode()

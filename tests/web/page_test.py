@@ -322,24 +322,12 @@ class Page(unittest.TestCase):
         errors = [entry for entry in chromium.get_log("browser") if entry["level"] == "SEVERE"]
         self.assertEqual(errors, [])
 
-    def test_a_real_paste_from_the_clipboard(self):
-        if ENGINE != "chromium":
-            self.skipTest("the clipboard is written through Chromium's DevTools protocol")
-        chromium = self.browser.driver.driver
-        chromium.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": PAGE.as_uri(), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    def test_a_paste_without_a_line_end_goes_in_at_the_caret(self):
         self.open()
-        for text in ("3740\n300000\n1699", "86"):
-            written = chromium.execute_async_script(
-                "const done = arguments[1]; navigator.clipboard.writeText(arguments[0]).then("
-                "() => done(true), failure => done(String(failure)));", text)
-            self.assertIs(written, True, written)
-            if text == "86":  # within one line: the browser's own paste, at the caret
-                self.browser.script("document.getElementById('line').setSelectionRange(4, 4)")
-            else:
-                self.browser.type_text("27")
-            self.browser.press("paste")
-            self.browser.wait_until_answered()
+        self.browser.type_text("27")
+        self.browser.paste("3740\n300000\n1699")
+        self.browser.script("document.getElementById('line').setSelectionRange(4, 4)")
+        self.browser.paste("86", answered=False)  # the browser's own paste, at the caret
         self.assertEqual(self.browser.value(), "169986")
         self.browser.type_line("")
         lines = ["273740", "300000", "169986"]
