@@ -26,6 +26,11 @@ In headless Chromium, each figure the median and range of its runs:
     and ready to copy, and on to the next frame;
   - table-file-10m: a de-DE CSV of 10,000,000 rows and 4 columns opened, to
     the last row answered, with the progress shown on the way;
+  - round-trip (only when named; --millions 10 20 the sizes): files of so
+    many million lines opened, each in a browser of its own, answered, and
+    the CSV saved (the file the browser writes): whole, byte for byte the
+    Linux program's answers, or what the page said instead; the largest
+    that round-trips is the engine's (--engine webkit too);
 and in WebKitGTK (under Xvfb), webkit-long: 1,000 pasted lines of 300 to
 900 digits, to the next frame. --engine firefox measures the pastes and
 files in Firefox instead (through Marionette, with the Python that has it).
@@ -68,7 +73,10 @@ setTimeout(() => {
   const data = new DataTransfer();
   data.setData("text/plain", text);
   const started = performance.now();
-  line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, cancelable: true}));
+  // Gecko drops a DataTransfer handed to ClipboardEvent, and takes its own
+  // members (dataType, data) in its place; other engines ignore them.
+  line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, dataType: "text/plain", data: text,
+                                                  bubbles: true, cancelable: true}));
   const done = () => typeof adHook === "undefined" ||
     (!adHook.busy && !document.getElementById("copy").disabled);
   const poll = () => {
@@ -242,7 +250,8 @@ PASTE = """
 const line = document.getElementById("line");
 const data = new DataTransfer();
 data.setData("text/plain", TEXT);
-setTimeout(() => line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, cancelable: true})));
+setTimeout(() => line.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, dataType: "text/plain",
+                                                                data: TEXT, bubbles: true, cancelable: true})));
 """
 
 
@@ -353,6 +362,65 @@ def table_file_10m(browser, page):
           "the table's dialogue %.2f MiB" % (lines, elapsed, steps, browser.script("return adHook.runMemory") / 1048576))
 
 
+def round_trip(engine, page, millions):
+    """Files of so many million lines (a thousand values, over and over)
+    opened, answered and saved, each in a browser of its own (what a browser
+    keeps is shared by its pages, and freed late): whether the saved CSV is
+    whole (every row, byte for byte what the Linux program answers), or
+    else what the page said; the times of each step."""
+    values = [f"{v}" for v in random.Random(11).sample(range(-2000000, 600000), 1000)]
+    native = os.environ.get("AD_NATIVE", str(pathlib.Path(__file__).resolve().parents[1] / "build" / "ad-inverse"))
+    answers = native_answers(native, values)
+    for count in millions:
+        lines = count * 1000000
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "values.txt")
+            block = "".join(v + "\n" for v in values).encode()
+            with open(path, "wb") as file:
+                for _ in range(lines // len(values)):
+                    file.write(block)
+            browser = Browser(engine, system=False)
+            try:
+                round_trip_file(browser, page, path, count, values, answers)
+            finally:
+                browser.quit()
+
+
+def round_trip_file(browser, page, path, count, values, answers):
+    lines = count * 1000000
+    open_page(browser, page)
+    started = time.monotonic()
+    browser.open_file(path)
+    time.sleep(0.2)
+    browser.wait_for(DONE, "the file", timeout=1800)
+    answered = time.monotonic() - started
+    said = browser.text_of("status")
+    print("  %d,000,000 lines: answered in %.1f s; the page says: %s" % (count, answered, said))
+    if browser.script("return document.getElementById('download').disabled"):
+        print("    下载 CSV is disabled")
+        return
+    started = time.monotonic()
+    try:
+        name, saved = browser.saved_file(timeout=1800)
+    except TimeoutError as failure:
+        print("    nothing saved: %s; the page says: %s" % (str(failure)[:200], browser.text_of("status")))
+        return
+    expected = "\ufeff" + "".join(f'"{v}",{a}\r\n' for v, a in zip(values, answers))
+    whole = saved == expected[:1].encode() + (expected[1:].encode() * (lines // len(values)))
+    print("    saved %s (%.0f MB) in %.1f s: %s" % (name, len(saved) / 1e6, time.monotonic() - started,
+                                                   "whole" if whole else "NOT the answers"))
+
+
+def native_answers(native, values):
+    """The Linux program's answer to each value, as the page's column gives
+    it: x, or the text without its indent."""
+    import subprocess
+    output = subprocess.run([native], input="".join(v + "\n" for v in values).encode(), stdout=subprocess.PIPE,
+                            check=True).stdout.decode()
+    pieces = output.split("AD > ")[1:-1]
+    return [p[6:-1] if p.startswith("  x = ") else p[2:-1] for p in pieces]
+
+
 def webkit_long(page, runs):
     browser = Browser("webkit", system=False)
     try:
@@ -372,8 +440,10 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--only", nargs="*", default=None,
                         choices=["first-prompt", "paste-1m", "ten-pastes", "file-10m", "odd-files", "table-1m",
-                                 "table-file-10m", "webkit-long"])
-    parser.add_argument("--engine", default="chromium", choices=["chromium", "firefox"])
+                                 "table-file-10m", "webkit-long", "round-trip"])
+    parser.add_argument("--millions", type=int, nargs="*", default=[10, 20],
+                        help="round-trip: the files' sizes, in millions of lines")
+    parser.add_argument("--engine", default="chromium", choices=["chromium", "firefox", "webkit"])
     args = parser.parse_args()
     page = pathlib.Path(args.page).resolve()
     chosen = lambda name: args.only is None or name in args.only  # noqa: E731
@@ -405,6 +475,8 @@ def main():
             table_file_10m(browser, page)
     finally:
         browser.quit()
+    if args.only and "round-trip" in args.only:
+        round_trip(args.engine, page, args.millions)
     if chosen("webkit-long") and args.engine == "chromium":
         webkit_long(page, args.runs)
 

@@ -11,21 +11,57 @@ const encoder = new TextEncoder();
 const sliceMilliseconds = 20;
 
 // Bytes kept as Blobs, which the browser may hold outside the page's own
-// memory: the answers of ten million lines cost the page little.
+// memory: the answers of ten million lines cost the page little. A browser
+// keeps only so much in Blobs (Chromium about half a gigabyte, all pages
+// together); a Blob beyond that cannot be read. Each is read back as it is
+// made, so that what is lost is known at once, never at the user's copy or
+// save: `lost` is then the failure's name, and nothing more is kept.
 class Parts {
-  constructor() { this.pending = []; this.pendingSize = 0; this.blobs = []; }
+  constructor(onLost) {
+    this.pending = [];
+    this.pendingSize = 0;
+    this.blobs = [];
+    this.sealed = 0;      // the bytes in `blobs`
+    this.total = 0;       // every byte given, kept or not
+    this.keptUpTo = -1;  // once lost: the bytes before the first Blob that could not be read
+    this.checks = [];
+    this.lost = null;
+    this.onLost = onLost;
+  }
   add(bytes) {
-    if (bytes.length === 0) return;
+    this.total += bytes.length;
+    if (bytes.length === 0 || this.lost) return;
     this.pending.push(bytes.slice());
     this.pendingSize += bytes.length;
     if (this.pendingSize >= (4 << 20)) this.seal();
   }
   seal() {
-    if (this.pending.length === 0) return;
-    this.blobs.push(new Blob(this.pending));
+    if (this.pending.length === 0 || this.lost) return;
+    const blob = new Blob(this.pending), start = this.sealed;
+    this.blobs.push(blob);
+    this.sealed += blob.size;
     this.pending = [];
     this.pendingSize = 0;
+    this.checks.push(blob.slice(blob.size - 1).arrayBuffer().then(() => {}, failure => this.lose(failure, start)));
   }
+  lose(failure, keptBytes) {
+    if (this.keptUpTo < 0 || keptBytes < this.keptUpTo) this.keptUpTo = keptBytes;
+    if (this.lost) return;
+    this.lost = failure.name || String(failure);
+    this.blobs = [];
+    this.pending = [];
+    this.onLost(this.lost);
+  }
+  // Once every Blob made so far has been read back: whether all are kept.
+  async kept() {
+    this.seal();
+    const checks = this.checks;
+    this.checks = [];
+    await Promise.all(checks);
+    return !this.lost;
+  }
+  // The bytes the browser kept: once lost, those before the first Blob it could not.
+  keptBytes() { return this.keptUpTo < 0 ? this.sealed : this.keptUpTo; }
   blob(type, prefix) {
     this.seal();
     return new Blob(prefix ? [prefix, ...this.blobs] : this.blobs, {type});
@@ -55,8 +91,13 @@ class Answers {
   constructor(source, name) {
     this.source = source;
     this.name = name;  // a file's name; the page's own words for the others
-    this.column = new Parts();
-    this.csv = new Parts();
+    // When the browser cannot keep them all, neither is kept, and `lost`
+    // is the failure's name.
+    const lose = name => this.lose(name);
+    this.column = new Parts(lose);
+    this.csv = new Parts(lose);
+    this.lost = null;
+    this.onLost = () => {};
     this.lines = 0;
     this.blob = null;    // a paste's or a file's bytes, to answer again as another table
     this.choice = null;  // how it was read, when as a table
@@ -65,6 +106,24 @@ class Answers {
   // The sinks of a dialogue whose answers these are; its output goes to `show`.
   sinks(show) {
     return {output: show, column: bytes => this.column.add(bytes), csv: bytes => this.csv.add(bytes)};
+  }
+  lose(name) {
+    if (this.lost) return;
+    this.lost = name;
+    this.column.lose({name}, this.column.sealed);
+    this.csv.lose({name}, this.csv.sealed);
+    this.onLost(this);
+  }
+  // About how many lines' answers the browser can keep: as many as the bytes
+  // it kept would hold, at these lines' bytes each.
+  linesKept() {
+    const given = this.column.total + this.csv.total;
+    return given === 0 ? 0 : Math.floor(this.lines * (this.column.keptBytes() + this.csv.keptBytes()) / given);
+  }
+  // Whether every answer made so far is kept (after the browser has said so).
+  async kept() {
+    await Promise.all([this.column.kept(), this.csv.kept()]);
+    return !this.lost;
   }
   // The name of the CSV file to save them as.
   fileName() {
@@ -193,6 +252,7 @@ class Session {
     }
     const shown = this.view.excerpt();
     const sinks = answers.sinks(bytes => shown.add(bytes));
+    answers.onLost = () => this.view.answersLost(this);
     if (choice) {
       answers.choice = choice;
       program.startTable(choice, sinks);
@@ -212,7 +272,7 @@ class Session {
           state = program.take(value.subarray(at, at + program.capacity), sinks);
           done += Math.min(program.capacity, value.length - at);
           if (performance.now() - sliceStart > sliceMilliseconds) {
-            this.view.runProgress(this, shown, done, program.lines());
+            this.view.runProgress(this, shown, done, program.lines(), answers);
             await nextTask();
             sliceStart = performance.now();
           }
@@ -226,6 +286,8 @@ class Session {
         if (choice) answers.counts = program.counts();
         this.runMemory = Math.max(this.runMemory, program.memory.buffer.byteLength);
       } catch (ignored) { /* the module has ended */ }
+      // Ready to copy and save only once the browser is known to have kept them.
+      await answers.kept();
       this.last = answers;
       this.view.runEnded(this, shown, answers);
     }

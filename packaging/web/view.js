@@ -214,24 +214,34 @@ const view = {
     progress.value = 0;
     progress.max = Math.max(size, 1);
   },
-  runProgress(session, shown, done, lines) {
+  runProgress(session, shown, done, lines, answers) {
     if (session !== current || session.over) return;
     progress.value = done;
     const waiting = session.pending - 1;
-    statusText.textContent = `正在应答：已应答 ${lines} 行……` + (waiting > 0 ? `另有 ${waiting} 项排队中。` : "");
+    statusText.textContent = `正在应答：已应答 ${lines} 行……` + (answers.lost ? tooMany : "") +
+      (waiting > 0 ? `另有 ${waiting} 项排队中。` : "");
     shown.show(`…（正在应答，已应答 ${lines} 行）…`);
     scrollToEnd();
   },
+  // The browser could not keep a run's answers: said at once, and again when it ends.
+  answersLost(session) {
+    if (session !== current) return;
+    statusText.textContent = "正在应答……" + tooMany;
+    announcer.textContent = tooMany;
+    updateButtons();
+  },
   runEnded(session, shown, answers) {
-    shown.show(`…（中间从略：共应答 ${answers.lines} 行，全部答案可“复制答案”或“下载 CSV”）…`);
+    shown.show(answers.lost ? `…（中间从略：共应答 ${answers.lines} 行；答案太多，无法复制或下载）…` :
+      `…（中间从略：共应答 ${answers.lines} 行，全部答案可“复制答案”或“下载 CSV”）…`);
     if (session !== current) return;
     progress.hidden = true;
     const name = answers.source === Source.PASTE ? "粘贴" : answers.name;
     const c = answers.counts;
-    statusText.textContent = c ?
+    statusText.textContent = (c ?
       `${name}：表格共 ${c.rows} 行，已应答 ${c.answered} 行，无效输入 ${c.invalid} 行，无解 ${c.noSolution} 行。` :
-      `${name}：已应答 ${answers.lines} 行。`;
+      `${name}：已应答 ${answers.lines} 行。`) + (answers.lost ? lostAdvice(answers) : "");
     announcer.textContent = statusText.textContent;
+    updateButtons();
     scrollToEnd();
   },
   tableFound(session, shape, answers) {
@@ -281,11 +291,23 @@ function scrollToEnd() {
   requestAnimationFrame(() => { scrollQueued = false; sessionText.scrollTop = sessionText.scrollHeight; });
 }
 
+// What the page says when the browser cannot keep a run's answers, and
+// what to do: smaller files, each within about what it kept.
+const tooMany = "答案太多，浏览器无法全部保存：这次的答案将不能复制或下载。";
+function lostAdvice(answers) {
+  const kept = answers.linesKept();
+  const unit = 10 ** Math.max(0, String(kept).length - 2);  // rounded down to two figures
+  const within = Math.floor(kept / unit) * unit;
+  const lost = `所以这些答案不能复制或下载（${answers.lost}）。`;
+  if (within === 0) return `但浏览器已无空间保存答案，${lost}请关闭其他页面，重新打开本页再试。`;
+  return `但浏览器只保存得下约 ${within} 行的答案，${lost}请把文件分成每份不超过 ${within} 行，再逐一打开。`;
+}
+
 // The buttons give what is finished (the last run's answers, or the typed
 // lines'), also while another run goes on.
 function updateButtons() {
   const r = current ? current.results() : null;
-  const none = !r || r.lines === 0;
+  const none = !r || r.lines === 0 || r.lost !== null;
   copyButton.disabled = none;
   downloadButton.disabled = none;
 }

@@ -184,13 +184,13 @@ class Browser:
             time.sleep(0.05)
         return copied
 
-    def saved_file(self):
+    def saved_file(self, timeout=120):
         """The name and bytes of the file that 下载 CSV saves, once the
         browser has written all of it (the file is then removed, so that the
         next is saved under its own name)."""
         self.click("download")
         folder = pathlib.Path(self.downloads)
-        deadline = time.monotonic() + 120
+        deadline = time.monotonic() + timeout
         last = None
         while True:
             names = [p.name for p in folder.iterdir() if p.is_file() and not p.name.startswith(".")]

@@ -118,6 +118,27 @@ def x_answers(values, decimal_comma):
     return [a.replace(".", ",") if decimal_comma and a[0] in "-0123456789i" else a for a in column]
 
 
+# A browser that keeps at most `limit` bytes of the Blobs made of bytes: a
+# later one, and any Blob made of it, cannot be read (NotReadableError), as
+# in Chromium once its Blob storage is full.
+KEEPING_ONLY = """
+const limit = arguments[0];
+const Kept = Blob;
+let used = 0;
+const unreadable = () => Promise.reject(new DOMException("the browser could not keep this Blob", "NotReadableError"));
+const lost = blob => Object.assign(blob, {lost: true, arrayBuffer: unreadable, text: unreadable,
+  slice: (...range) => lost(Kept.prototype.slice.apply(blob, range)),
+  stream: () => new ReadableStream({pull: controller => controller.error(new DOMException("lost", "NotReadableError"))})});
+window.Blob = function (parts = [], options = undefined) {
+  const blob = new Kept(parts, options);
+  const bytes = parts.reduce((sum, part) => sum + (ArrayBuffer.isView(part) ? part.byteLength : 0), 0);
+  used += bytes;
+  return (bytes > 0 && used > limit) || parts.some(part => part && part.lost) ? lost(blob) : blob;
+};
+window.Blob.prototype = Kept.prototype;
+"""
+
+
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -214,6 +235,28 @@ class Page(unittest.TestCase):
         # The session goes on: a typed line is answered after it.
         self.browser.type_line("300000")
         self.assertTrue(self.browser.session_text().endswith("300000\n  x = 11.464527\n" + PROMPT))
+
+    def test_answers_the_browser_cannot_keep_are_never_offered(self):
+        """A browser keeps only so much in Blobs (Chromium about half a
+        gigabyte): one that keeps 8 MiB here, its later Blobs unreadable as
+        Chromium's are. The page says so while the paste is answered, the
+        buttons give nothing, and its advice is a size the browser kept."""
+        self.open()
+        self.browser.script(KEEPING_ONLY, 8 << 20)
+        lines = random_lines(400000, seed=5)
+        self.browser.paste("".join(text + "\n" for text in lines), answered=False)
+        self.browser.wait_for("return document.getElementById('status').textContent.includes('答案太多')",
+                              "the page did not say, while answering, that the answers are lost")
+        self.browser.wait_until_answered()
+        status = self.browser.text_of("status")
+        self.assertTrue(status.startswith("粘贴：已应答 400000 行。但浏览器只保存得下约 "), status)
+        within = int(status.split("约 ")[1].split(" ")[0])
+        bytes_per_line = len(csv_of(lines, answers(lines)).encode()) / len(lines) + 11
+        self.assertTrue(0 < within * bytes_per_line <= 8 << 20, status)
+        self.assertIn(f"请把文件分成每份不超过 {within} 行", status)
+        for button in ("copy", "download"):
+            self.assertTrue(self.browser.script(f"return document.getElementById('{button}').disabled"))
+        self.assertIn("答案太多，无法复制或下载", self.browser.session_text())
 
     def test_up_and_down_recall_earlier_lines_and_keep_the_draft(self):
         self.open()
