@@ -350,16 +350,18 @@ def table_file_10m(browser, page):
                     i % 28 + 1, i, ("%.1f" % rng.uniform(-100000, 600000)).replace(".", ","), rng.choice(("", "ok")))
                     for i in range(100000)))
         open_page(browser, page)
-        browser.script(PROGRESS_PROBE)
+        browser.script(PROGRESS_PROBE + LATENCY_PROBE)
         started = time.monotonic()
         browser.open_file(path)
         time.sleep(0.2)
-        browser.wait_for(DONE, "the table", timeout=900)
+        during, after = typed_during(browser, lambda: browser.wait_for(DONE, "the table", timeout=900))
         elapsed = time.monotonic() - started
     lines = browser.script("return adHook.answered")
     steps = browser.script("return window.adProgress.size")
     print("  a de-DE CSV of 10,000,000 rows and 4 columns (%d answered): %.1f s, the progress shown %d times; "
           "the table's dialogue %.2f MiB" % (lines, elapsed, steps, browser.script("return adHook.runMemory") / 1048576))
+    print("  a line typed during the table, key to answer and WebDriver's round trip (ms): " +
+          ", ".join("%.1f" % t for t in during) + "; after it: " + ", ".join("%.1f" % t for t in after))
 
 
 def round_trip(engine, page, millions):

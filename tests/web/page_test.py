@@ -16,6 +16,7 @@ import json
 import os
 import pathlib
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -308,6 +309,12 @@ class Page(unittest.TestCase):
         self.assertEqual(self.browser.value(), "", "history belongs to its session")
         self.browser.type_line("300000")
         self.assertEqual(self.browser.session_text(), as_shown(console(["300000"]), ["300000"]))
+        # Up twice after a line typed in the new session: that line, and
+        # nothing older (the old session's lines are not its history).
+        self.browser.press("up")
+        self.assertEqual(self.browser.value(), "300000")
+        self.browser.press("up")
+        self.assertEqual(self.browser.value(), "300000", "history belongs to its session")
 
     def test_readable_320_pixels_wide_with_16_pixel_input(self):
         self.browser.set_width(320)
@@ -480,6 +487,19 @@ class Page(unittest.TestCase):
         self.assertTrue(self.browser.script("return adInverse.busy"))
         self.browser.type_line("169386")
         self.assertIn("169386\n  x = 64.036951\nAD > ", self.browser.session_text())
+        # The progress moves on while the file is answered, and its status
+        # counts lines.
+        seen = self.browser.wait_for("""
+            const bar = document.getElementById("progress");
+            window.adProgressSeen = window.adProgressSeen || [];
+            if (!bar.hidden) window.adProgressSeen.push([bar.value, bar.max, document.getElementById("status").textContent]);
+            return !adInverse.busy && {seen: window.adProgressSeen};""", "the file was not answered")["seen"]
+        self.assertGreaterEqual(len(seen), 2, "the progress was seen while the file was answered")
+        self.assertEqual(seen[0][1], 2000000 * 7, "the progress's end is the file's size")
+        self.assertLess(seen[0][0], seen[-1][0], "the progress moved on")
+        self.assertTrue(any(re.fullmatch(r"正在应答：已应答 [1-9][0-9]* 行……另有 1 项排队中。", s[2]) for s in seen),
+                        seen[-1])
+        self.assertTrue(self.browser.script("return document.getElementById('progress').hidden"))
         self.browser.wait_until_answered()
         self.assertEqual(self.browser.copied_answers(), "11.464527\n")
 
