@@ -372,6 +372,7 @@ async function downloadCsv() {
   document.body.append(link);
   link.click();
   link.remove();
+  statusText.textContent = `已交给浏览器下载：${link.download}（${answers.lines} 行答案）。`;
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 

@@ -159,7 +159,10 @@ class Page(unittest.TestCase):
         copied = self.browser.copied_answers()
         self.assertEqual(copied.count("\n"), len(lines))
         self.assertEqual(copied.split("\n")[:-1], column)
-        self.assertEqual(self.browser.saved_csv(), csv_of(lines, column))
+        self.assertEqual(self.browser.text_of("status"), "答案已复制，每行对应一个输入行。")
+        name, saved = self.browser.saved_file()
+        self.assertEqual(saved.decode("utf-8"), csv_of(lines, column))
+        self.assertEqual(self.browser.text_of("status"), f"已交给浏览器下载：{name}（{len(lines)} 行答案）。")
 
     def test_typed_lines_show_the_consoles_bytes(self):
         self.open()
