@@ -340,15 +340,23 @@ def table_1m(browser, page, runs):
 
 
 def table_file_10m(browser, page):
+    """A de-DE CSV of 10,000,000 rows (a block of 100,000, a hundred times)
+    opened, answered, and saved back: the saved table checked byte for byte
+    against the Linux program's answers, the x column after AD."""
+    rng = random.Random(9)
+    rows = [("%02d.12.2026" % (i % 28 + 1), "S%d" % i, "%.1f" % rng.uniform(-100000, 600000), rng.choice(("", "ok")))
+            for i in range(100000)]
+    given = "".join("%s;%s;%s;%s\r\n" % (date, sample, ad.replace(".", ","), note) for date, sample, ad, note in rows)
+    native = os.environ.get("AD_NATIVE", str(pathlib.Path(__file__).resolve().parents[1] / "build" / "ad-inverse"))
+    xs = [a.replace(".", ",") if a[0] in "-0123456789" else a for a in native_answers(native, [r[2] for r in rows])]
+    back = "".join("%s;%s;%s;%s;%s\r\n" % (date, sample, ad.replace(".", ","), x, note)
+                   for (date, sample, ad, note), x in zip(rows, xs))
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "Messwerte.csv")
-        rng = random.Random(9)
-        with open(path, "w", encoding="utf-8") as file:
+        with open(path, "w", encoding="utf-8", newline="") as file:
             file.write("\ufeffDatum;Probe;AD;Notiz\r\n")
-            for block in range(100):
-                file.write("".join("%02d.12.2026;S%d;%s;%s\r\n" % (
-                    i % 28 + 1, i, ("%.1f" % rng.uniform(-100000, 600000)).replace(".", ","), rng.choice(("", "ok")))
-                    for i in range(100000)))
+            for _ in range(100):
+                file.write(given)
         open_page(browser, page)
         browser.script(PROGRESS_PROBE + LATENCY_PROBE)
         started = time.monotonic()
@@ -362,6 +370,15 @@ def table_file_10m(browser, page):
           "the table's dialogue %.2f MiB" % (lines, elapsed, steps, browser.script("return adHook.runMemory") / 1048576))
     print("  a line typed during the table, key to answer and WebDriver's round trip (ms): " +
           ", ".join("%.1f" % t for t in during) + "; after it: " + ", ".join("%.1f" % t for t in after))
+    started = time.monotonic()
+    try:
+        name, saved = browser.saved_file(timeout=900)
+    except RuntimeError as refused:
+        print("  not saved back: %s" % refused)
+        return
+    whole = saved == ("\ufeffDatum;Probe;AD;x;Notiz\r\n" + back * 100).encode()
+    print("  saved back as %s (%.0f MB) in %.1f s: %s" % (name, len(saved) / 1e6, time.monotonic() - started,
+                                                        "whole" if whole else "NOT the table with its answers"))
 
 
 def round_trip(engine, page, millions):

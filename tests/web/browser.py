@@ -188,6 +188,8 @@ class Browser:
         """The name and bytes of the file that 下载 CSV saves, once the
         browser has written all of it (the file is then removed, so that the
         next is saved under its own name)."""
+        if self.script("return document.getElementById('download').disabled"):
+            raise RuntimeError("下载 CSV is disabled; the page says: " + self.text_of("status"))
         self.click("download")
         folder = pathlib.Path(self.downloads)
         deadline = time.monotonic() + timeout
