@@ -23,7 +23,7 @@ class Parts {
     this.blobs = [];
     this.sealed = 0;      // the bytes in `blobs`
     this.total = 0;       // every byte given, kept or not
-    this.keptUpTo = -1;  // once lost: the bytes before the first Blob that could not be read
+    this.keptUpTo = -1;   // once lost: the bytes before the first Blob that could not be read
     this.checks = [];
     this.lost = null;
     this.onLost = onLost;

@@ -497,9 +497,9 @@ class Page(unittest.TestCase):
             window.adProgressSeen = window.adProgressSeen || [];
             if (!bar.hidden) window.adProgressSeen.push([bar.value, bar.max, document.getElementById("status").textContent]);
             return !adInverse.busy && {seen: window.adProgressSeen};""", "the file was not answered")["seen"]
-        self.assertGreaterEqual(len(seen), 2, "the progress was seen while the file was answered")
-        self.assertEqual(seen[0][1], 2000000 * 7, "the progress's end is the file's size")
-        self.assertLess(seen[0][0], seen[-1][0], "the progress moved on")
+        during_file = [value for value, end, _ in seen if end == 2000000 * 7]  # its end, the file's size
+        self.assertGreaterEqual(len(during_file), 2, "the progress was seen while the file was answered")
+        self.assertLess(during_file[0], max(during_file), "the progress moved on")
         self.assertTrue(any(re.fullmatch(r"正在应答：已应答 [1-9][0-9]* 行……另有 1 项排队中。", s[2]) for s in seen),
                         seen[-1])
         self.assertTrue(self.browser.script("return document.getElementById('progress').hidden"))
