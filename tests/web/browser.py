@@ -23,10 +23,13 @@ CONTROL = "\ue009"
 KEYS = {"up": UP, "down": DOWN, "enter": ENTER, "paste": CONTROL + "v" + CONTROL}  # Ctrl+V, then Ctrl released
 
 # Set before a paste's keys are typed: the paste event, once the browser has
-# fired it (from its clipboard, which for a large paste takes a while).
+# fired it (from its clipboard, which for a large paste takes a while), and
+# the length of the text it carried.
 WATCH_PASTE = """
-window.adPasteSeen = false;
-document.addEventListener("paste", () => { window.adPasteSeen = true; }, {capture: true, once: true});
+window.adPasteSeen = null;
+document.addEventListener("paste", event => {
+  window.adPasteSeen = {length: event.clipboardData ? event.clipboardData.getData("text/plain").length : 0};
+}, {capture: true, once: true});
 """
 
 # What a copy is checked against: the clipboard holds it before the click.
@@ -145,10 +148,19 @@ class Browser:
         """A paste of `text` into the input line as a person makes it: the
         text put on the system's clipboard, then Ctrl+V typed; answered
         unless told not to wait."""
-        self.clipboard.write(text)
-        self.script(WATCH_PASTE)
-        self.press("paste")
-        self.wait_for("return window.adPasteSeen", "the browser fired no paste event")
+        length = len(text.encode("utf-16-le")) // 2
+        for _ in range(3):
+            self.clipboard.write(text)
+            self.script(WATCH_PASTE)
+            self.press("paste")
+            seen = self.wait_for("return window.adPasteSeen", "the browser fired no paste event")["length"]
+            # A browser that gave up waiting for a large clipboard (Firefox,
+            # on a busy machine, and xclip then stops) pastes nothing: the
+            # text is put on the clipboard again, and pasted again.
+            if seen != 0 or length == 0:
+                break
+        if seen != length:
+            raise AssertionError(f"the paste carried {seen} of the clipboard's {length} characters")
         if answered:
             self.wait_until_answered()
 
@@ -253,18 +265,19 @@ def _chromium():
 
 
 def _start_display():
-    """A display of its own (Xvfb) for an engine that needs one."""
-    for number in range(90, 120):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-            break
-    display = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """A display of its own (Xvfb) for an engine that needs one. Xvfb picks a
+    free number itself (-displayfd): tests run side by side each get their
+    own display, and so their own clipboard."""
+    read, write = os.pipe()
+    display = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write,))
+    os.close(write)
+    with os.fdopen(read) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        display.kill()
+        raise RuntimeError("Xvfb did not start")
     os.environ["DISPLAY"] = f":{number}"
-    deadline = time.monotonic() + 20
-    while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-        if time.monotonic() > deadline:
-            raise TimeoutError("Xvfb did not start")
-        time.sleep(0.05)
     return display
 
 
