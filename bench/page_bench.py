@@ -44,6 +44,7 @@ import os
 import pathlib
 import random
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -433,7 +434,6 @@ def round_trip_file(browser, page, path, count, values, answers):
 def native_answers(native, values):
     """The Linux program's answer to each value, as the page's column gives
     it: x, or the text without its indent."""
-    import subprocess
     output = subprocess.run([native], input="".join(v + "\n" for v in values).encode(), stdout=subprocess.PIPE,
                             check=True).stdout.decode()
     pieces = output.split("AD > ")[1:-1]

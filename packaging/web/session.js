@@ -42,12 +42,14 @@ class Parts {
     this.sealed += blob.size;
     this.pending = [];
     this.pendingSize = 0;
-    this.checks.push(blob.slice(blob.size - 1).arrayBuffer().then(() => {}, failure => this.lose(failure, start)));
+    this.checks.push(blob.slice(blob.size - 1).arrayBuffer().then(() => {},
+                                                                failure => this.lose(failure.name || String(failure), start)));
   }
-  lose(failure, keptBytes) {
+  // Nothing more is kept; `name` says why.
+  lose(name, keptBytes) {
     if (this.keptUpTo < 0 || keptBytes < this.keptUpTo) this.keptUpTo = keptBytes;
     if (this.lost) return;
-    this.lost = failure.name || String(failure);
+    this.lost = name;
     this.blobs = [];
     this.pending = [];
     this.onLost(this.lost);
@@ -110,8 +112,8 @@ class Answers {
   lose(name) {
     if (this.lost) return;
     this.lost = name;
-    this.column.lose({name}, this.column.sealed);
-    this.csv.lose({name}, this.csv.sealed);
+    this.column.lose(name, this.column.sealed);
+    this.csv.lose(name, this.csv.sealed);
     this.onLost(this);
   }
   // About how many lines' answers the browser can keep: as many as the bytes

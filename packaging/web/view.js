@@ -356,13 +356,9 @@ function copyByCommand(text) {
 async function downloadCsv() {
   if (!current) return;
   const answers = current.results();
-  // A Blob the browser could no longer read would save nothing, in silence:
-  // its last byte is read first.
-  try {
-    const parts = answers.csv.blob("text/csv");
-    if (parts.size > 0) await parts.slice(parts.size - 1).arrayBuffer();
-  } catch (unreadable) {
-    statusText.textContent = `答案太多，浏览器未能保存全部答案，无法下载（${unreadable.name}）。请分成较小的文件应答。`;
+  // A Blob the browser could no longer read would save nothing, in silence.
+  if (!await answers.kept()) {
+    statusText.textContent = `答案太多，浏览器未能保存全部答案，无法下载（${answers.lost}）。请分成较小的文件应答。`;
     return;
   }
   const url = URL.createObjectURL(answers.csv.blob("text/csv;charset=utf-8", byteOrderMark));

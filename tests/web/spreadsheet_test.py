@@ -16,7 +16,6 @@ equal to the Linux program's x for that row's value (or the program's text
 where it has no x), and every other cell what LibreOffice read from the
 table as it made it.
 """
-import os
 import pathlib
 import random
 import shutil
