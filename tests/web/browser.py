@@ -32,6 +32,10 @@ document.addEventListener("paste", event => {
 }, {capture: true, once: true});
 """
 
+# The input line's text and selection, and putting them back.
+LINE_STATE = "const l = document.getElementById('line'); return [l.value, l.selectionStart, l.selectionEnd];"
+RESTORE_LINE = "const l = document.getElementById('line'); l.value = arguments[0]; l.setSelectionRange(arguments[1], arguments[2]);"
+
 # What a copy is checked against: the clipboard holds it before the click.
 NOT_COPIED = "(nothing copied yet)"
 
@@ -149,16 +153,19 @@ class Browser:
         text put on the system's clipboard, then Ctrl+V typed; answered
         unless told not to wait."""
         length = len(text.encode("utf-16-le")) // 2
+        before = self.script(LINE_STATE)
         for _ in range(3):
             self.clipboard.write(text)
             self.script(WATCH_PASTE)
             self.press("paste")
             seen = self.wait_for("return window.adPasteSeen", "the browser fired no paste event")["length"]
-            # A browser that gave up waiting for a large clipboard (Firefox,
-            # on a busy machine, and xclip then stops) pastes nothing: the
-            # text is put on the clipboard again, and pasted again.
             if seen != 0 or length == 0:
                 break
+            # A browser that gave up waiting for its clipboard (Firefox, on
+            # a busy machine) hands the page no text, and may then put in
+            # the line what it got later: the line is put back as it was,
+            # the text on the clipboard again, and the paste made again.
+            self.script(RESTORE_LINE, *before)
         if seen != length:
             raise AssertionError(f"the paste carried {seen} of the clipboard's {length} characters")
         if answered:
